@@ -1,0 +1,104 @@
+#include "Startup.h"
+
+#include "Config.h"
+#include "Database.h"
+#include "Deployment.h"
+#include "Languages.h"
+#include "Resources.h"
+#include "StyleSheet.h"
+#include "WDialog.h"
+#include "Win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QListWidget>
+#include <QLocale>
+#include <QPalette>
+#include <QPointer>
+#include <QThread>
+#include <QTranslator>
+
+#include <memory>
+
+void PrepareApplication()
+{
+    InitResources();
+    for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"})
+        QFontDatabase::addApplicationFont(QLatin1String(font));
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+
+    QApplication::setApplicationName(QStringLiteral("Quillmoret"));
+    QApplication::setApplicationVersion(QStringLiteral("5.3.2.32"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon")));
+
+    // Disabled text without the embossed shadow.
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Disabled, QPalette::Light, QColor(0, 0, 0, 0));
+    QApplication::setPalette(palette);
+
+    qApp->setStyleSheet(BuildStyleSheet());
+}
+
+int ReportDatabaseFailure()
+{
+    // Buttons delete their dialog, so it lives on the heap.
+    QPointer<WDialog> dialog = new WDialog;
+    dialog->SetText(QObject::tr("DbErr."), false);
+    dialog->AddButton(QObject::tr("Close APP"));
+    const int result = dialog->exec();
+    delete dialog;
+    return result;
+}
+
+QString ChooseLanguage(const QString &systemLanguageName)
+{
+    const QStringList &languages = InterfaceLanguages();
+    QPointer<WDialog> dialog = new WDialog;
+    dialog->SetTitle(QApplication::applicationName() + QStringLiteral(" Language"));
+    auto *list = new QListWidget;
+    list->addItems(languages);
+    list->setCurrentRow(DefaultLanguageRow(systemLanguageName));
+    dialog->SetWidget(list);
+
+    QString chosen = languages.at(kFallbackLanguageRow);
+    dialog->AddButton(QStringLiteral("Select"), [d = dialog.data(), list, &chosen] {
+        if (list->currentItem())
+            chosen = list->currentItem()->text();
+        d->accept();
+    });
+    dialog->exec();
+    delete dialog;
+    return chosen;
+}
+
+int RunQuillmoret(int argc, char *argv[])
+{
+    QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+
+    QApplication app(argc, argv);
+    PrepareApplication();
+
+    if (!OpenDatabase())
+        return ReportDatabaseFailure();
+    Deployment::Load(QDir(DataFolder()).filePath(QStringLiteral("deployment.ini")));
+    Deployment::ApplyNetworkSettings();
+
+    Config config;
+    if (config.plang.isEmpty())
+        config.SetLanguage(ChooseLanguage(QLocale::languageToString(QLocale::system().language())));
+
+    QTranslator translator;
+    config.ltr = LoadTranslation(translator, config.plang);
+    QApplication::installTranslator(&translator);
+
+    auto win = std::make_unique<Win>();
+    const int code = app.exec();
+    win.reset();
+    QApplication::removeTranslator(&translator);
+    return code;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The whole run of the program: prepares the toolkit, opens the database,
+// loads the settings, asks for the language on first run, shows the main
+// window and returns the exit code.
+int RunQuillmoret(int argc, char *argv[]);
+
+// Start-up steps, callable on their own.
+// Registers fonts, sets identity, palette and style sheet (application exists).
+void PrepareApplication();
+// The modal "database cannot be opened" report; returns its result.
+int ReportDatabaseFailure();
+// The first-run chooser; returns the chosen language name.
+QString ChooseLanguage(const QString &systemLanguageName);

@@ -1,0 +1,145 @@
+#include "Win.h"
+
+#include "Colors.h"
+#include "Config.h"
+#include "Database.h"
+#include "WDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QSizeGrip>
+#include <QSqlError>
+
+namespace {
+Win *g_win = nullptr;
+// Above this width the sidebar sits beside the player, else below it.
+constexpr int kWideWidth = 650;
+constexpr int kSidebarMaxWidth = 350;
+constexpr int kSidebarMinWidth = 280;
+constexpr int kGripSize = 16;
+constexpr int kLogoSize = 110;
+}
+
+Win::Win()
+    : QFrame(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_layout(new QGridLayout(this))
+    , m_main(new QWidget(this))
+    , m_side(new QWidget(this))
+    , m_grip(new QSizeGrip(this))
+{
+    g_win = this;
+    setWindowTitle(QApplication::applicationName());
+    setFocusPolicy(Qt::ClickFocus);
+    setLayoutDirection(Qt::LeftToRight);
+    setMinimumSize(352, 198);
+    resize(900, 600);
+
+    BuildPlayerArea();
+    BuildSidebar();
+
+    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setSpacing(1);
+    m_layout->addWidget(m_main, 0, 0);
+    m_layout->setRowStretch(0, 1);
+    m_layout->setColumnStretch(0, 1);
+    PlaceSidebar();
+    m_grip->resize(kGripSize, kGripSize);
+    show();
+}
+
+// The start view of the player area: the logo and the program's name.
+void Win::BuildPlayerArea()
+{
+    m_main->setObjectName(QStringLiteral("main"));
+    auto *logo = new QLabel(m_main);
+    logo->setPixmap(QIcon(QStringLiteral(":/skin/logo")).pixmap(kLogoSize, kLogoSize));
+    logo->setAlignment(Qt::AlignCenter);
+    auto *name = new QLabel(QApplication::applicationName(), m_main);
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    auto *layout = new QVBoxLayout(m_main);
+    layout->addStretch();
+    layout->addWidget(logo);
+    layout->addWidget(name);
+    layout->addStretch();
+}
+
+// The sidebar with its head line; the screens it hosts are added later.
+void Win::BuildSidebar()
+{
+    m_side->setObjectName(QStringLiteral("WSide"));
+    m_side->setAttribute(Qt::WA_StyledBackground);
+    m_side->setStyleSheet(QStringLiteral("#WSide{background:%1;}").arg(QLatin1String(Colors::SideBackground)));
+    m_side->setLayoutDirection(Config::Get().ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    m_side->setMinimumWidth(kSidebarMinWidth);
+
+    auto *head = new QWidget(m_side);
+    head->setObjectName(QStringLiteral("SHead"));
+    head->setAttribute(Qt::WA_StyledBackground);
+    auto *headLayout = new QHBoxLayout(head);
+    headLayout->addWidget(new QLabel(QCoreApplication::translate("SCourses", "Courses List"), head));
+    auto *layout = new QVBoxLayout(m_side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(head);
+    layout->addStretch();
+}
+
+Win::~Win()
+{
+    if (g_win == this)
+        g_win = nullptr;
+}
+
+Win *Win::Instance()
+{
+    return g_win;
+}
+
+bool Win::DbError(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    auto *dialog = new WDialog(this);
+    dialog->AddButton(tr("Reset APP"), [] { ResetDatabase(); });
+    dialog->SetText(tr("DB %1 Error.").arg(int(error.type())) + QStringLiteral("</div><div>")
+                        + error.text().toHtmlEscaped(),
+                    true);
+    return true;
+}
+
+void Win::PlaceSidebar()
+{
+    const int narrow = width() > kWideWidth ? 0 : 1;
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    m_layout->removeWidget(m_side);
+    if (narrow) {
+        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_layout->addWidget(m_side, 1, 0);
+    } else {
+        m_side->setMaximumWidth(kSidebarMaxWidth);
+        m_layout->addWidget(m_side, 0, 1);
+    }
+}
+
+void Win::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_grip->move(width() - kGripSize, height() - kGripSize);
+    m_grip->raise();
+    PlaceSidebar();
+}
+
+void Win::closeEvent(QCloseEvent *event)
+{
+    Config &config = Config::Get();
+    config.SaveInt(QStringLiteral("prate"), config.prate);
+    config.SaveInt(QStringLiteral("pgain"), config.pgain);
+    event->accept();
+    QApplication::quit();
+}

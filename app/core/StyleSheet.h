@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The one application style sheet, built from the colour constants.
+QString BuildStyleSheet();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// The operating-system services the program uses. Everything the program asks
+// of the system goes through here, so that each system has one implementation
+// (LinuxPlatform today) and tests can install their own.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // Per-user local application-data folder of the program (not created here).
+    virtual QString DataFolder() const = 0;
+    // Bytes that may still be written on the volume holding path; -1 if unknown.
+    virtual qint64 FreeSpace(const QString &path) const = 0;
+    // Name under which the user knows the volume holding path.
+    virtual QString VolumeName(const QString &path) const = 0;
+    // Opens an address in the system browser.
+    virtual bool OpenUrl(const QUrl &url) = 0;
+    // Lets the user pick a folder; empty when cancelled.
+    virtual QString ChooseFolder(QWidget *parent, const QString &title, const QString &start) = 0;
+    virtual void CopyToClipboard(const QString &text) = 0;
+    // Starts a new, independent instance of this program with no arguments.
+    virtual bool StartDetachedSelf() = 0;
+
+    // The implementation in force. Tests may install their own (not owned).
+    static Platform &Get();
+    static void Install(Platform *platform);
+};
