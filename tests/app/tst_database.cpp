@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "LinuxPlatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,18 @@
 #include <QtTest>
 
 namespace {
+// Records restarts instead of starting a program.
+class RecordingPlatform : public LinuxPlatform
+{
+public:
+    bool StartDetachedSelf() override
+    {
+        ++restarts;
+        return true;
+    }
+    int restarts = 0;
+};
+
 QStringList Column(const QString &sql, const QString &connection = QLatin1String(QSqlDatabase::defaultConnection))
 {
     QSqlQuery query(QSqlDatabase::database(connection));
@@ -245,6 +258,25 @@ private slots:
         QCOMPARE(Column(QStringLiteral("SELECT count(*) FROM downloads")), QStringList{"0"});
         QCOMPARE(Column(QStringLiteral("SELECT num FROM metas")), QStringList{"42"});
         QCOMPARE(Column(QStringLiteral("SELECT count(*) FROM uploads")), QStringList{"1"});
+    }
+
+    void resetDeletesFileAndRestarts()
+    {
+        RecordingPlatform platform;
+        Platform::Install(&platform);
+        QVERIFY(OpenDatabase(m_dir->path()));
+        QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO licenses (lid) VALUES (x'01')")));
+        QSignalSpy quit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, [] { ResetDatabase(); });
+        const int code = QCoreApplication::exec(); // returns when the reset asks to quit
+        Platform::Install(nullptr);
+        QCOMPARE(code, 0);
+        QCOMPARE(platform.restarts, 1);
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("ql5.db"))));
+
+        // The restarted program finds a new, empty library.
+        QVERIFY(OpenDatabase(m_dir->path()));
+        QCOMPARE(Column(QStringLiteral("SELECT count(*) FROM licenses")), QStringList{"0"});
     }
 
 private:
