@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Config.h"
+#include "CourseImport.h"
 #include "Database.h"
 #include "Deployment.h"
 #include "Languages.h"
@@ -18,6 +19,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -97,6 +99,11 @@ int RunQuillmoret(int argc, char *argv[])
     QApplication::installTranslator(&translator);
 
     auto win = std::make_unique<Win>();
+    // A course package given on the command line (for example by a file
+    // association) is added once the window is up.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 2)
+        QTimer::singleShot(0, win.get(), [w = win.get(), file = arguments.at(1)] { ImportCourseFile(w, file); });
     const int code = app.exec();
     win.reset();
     QApplication::removeTranslator(&translator);

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>CourseImport</name>
+    <message>
+        <source>Course Folder</source>
+        <translation>اختر مجلد ملفات الدورة</translation>
+    </message>
+    <message>
+        <source>Courses Added %1.</source>
+        <translation>أُضيفت %1 دورة إلى مكتبتك.</translation>
+    </message>
+    <message>
+        <source>Package Unreadable.</source>
+        <translation>تعذّرت قراءة حزمة الدورة.</translation>
+    </message>
+    <message>
+        <source>Package Damaged.</source>
+        <translation>هذا الملف ليس حزمة دورة، أو أنه تالف.</translation>
+    </message>
+    <message>
+        <source>Package Incomplete.</source>
+        <translation>حزمة الدورة غير مكتملة.</translation>
+    </message>
+    <message>
+        <source>Package Folder.</source>
+        <translation>تعذّر إنشاء مجلد ملفات الدورة.</translation>
+    </message>
+    <message>
+        <source>Package Exists.</source>
+        <translation>دورات هذه الحزمة موجودة في مكتبتك بالفعل.</translation>
+    </message>
+    <message>
+        <source>Package Database.</source>
+        <translation>تعذّر حفظ الدورات في المكتبة.</translation>
+    </message>
+</context>
+<context>
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>

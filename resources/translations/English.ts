@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>CourseImport</name>
+    <message>
+        <source>Course Folder</source>
+        <translation>Choose the folder for the course files</translation>
+    </message>
+    <message>
+        <source>Courses Added %1.</source>
+        <translation>%1 course(s) were added to your library.</translation>
+    </message>
+    <message>
+        <source>Package Unreadable.</source>
+        <translation>The course package could not be read.</translation>
+    </message>
+    <message>
+        <source>Package Damaged.</source>
+        <translation>This file is not a course package, or it is damaged.</translation>
+    </message>
+    <message>
+        <source>Package Incomplete.</source>
+        <translation>The course package is incomplete.</translation>
+    </message>
+    <message>
+        <source>Package Folder.</source>
+        <translation>The folder for the course files could not be created.</translation>
+    </message>
+    <message>
+        <source>Package Exists.</source>
+        <translation>The courses of this package are already in your library.</translation>
+    </message>
+    <message>
+        <source>Package Database.</source>
+        <translation>The courses could not be saved in the library.</translation>
+    </message>
+</context>
+<context>
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>

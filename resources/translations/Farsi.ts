@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fa">
 <context>
+    <name>CourseImport</name>
+    <message>
+        <source>Course Folder</source>
+        <translation>پوشهٔ فایل‌های دوره را انتخاب کنید</translation>
+    </message>
+    <message>
+        <source>Courses Added %1.</source>
+        <translation>%1 دوره به کتابخانهٔ شما افزوده شد.</translation>
+    </message>
+    <message>
+        <source>Package Unreadable.</source>
+        <translation>بستهٔ دوره خوانده نشد.</translation>
+    </message>
+    <message>
+        <source>Package Damaged.</source>
+        <translation>این فایل بستهٔ دوره نیست یا آسیب دیده است.</translation>
+    </message>
+    <message>
+        <source>Package Incomplete.</source>
+        <translation>بستهٔ دوره ناقص است.</translation>
+    </message>
+    <message>
+        <source>Package Folder.</source>
+        <translation>پوشهٔ فایل‌های دوره ساخته نشد.</translation>
+    </message>
+    <message>
+        <source>Package Exists.</source>
+        <translation>دوره‌های این بسته از پیش در کتابخانهٔ شما هستند.</translation>
+    </message>
+    <message>
+        <source>Package Database.</source>
+        <translation>دوره‌ها در کتابخانه ذخیره نشدند.</translation>
+    </message>
+</context>
+<context>
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>

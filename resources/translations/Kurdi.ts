@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ckb">
 <context>
+    <name>CourseImport</name>
+    <message>
+        <source>Course Folder</source>
+        <translation>بوخچەی فایلەکانی خول هەڵبژێرە</translation>
+    </message>
+    <message>
+        <source>Courses Added %1.</source>
+        <translation>%1 خول زیادکرا بۆ کتێبخانەکەت.</translation>
+    </message>
+    <message>
+        <source>Package Unreadable.</source>
+        <translation>پاکێجی خولەکە نەخوێندرایەوە.</translation>
+    </message>
+    <message>
+        <source>Package Damaged.</source>
+        <translation>ئەم فایلە پاکێجی خول نییە، یان تێکچووە.</translation>
+    </message>
+    <message>
+        <source>Package Incomplete.</source>
+        <translation>پاکێجی خولەکە ناتەواوە.</translation>
+    </message>
+    <message>
+        <source>Package Folder.</source>
+        <translation>بوخچەی فایلەکانی خول دروست نەکرا.</translation>
+    </message>
+    <message>
+        <source>Package Exists.</source>
+        <translation>خولەکانی ئەم پاکێجە پێشتر لە کتێبخانەکەتدان.</translation>
+    </message>
+    <message>
+        <source>Package Database.</source>
+        <translation>خولەکان لە کتێبخانەدا پاشەکەوت نەکران.</translation>
+    </message>
+</context>
+<context>
     <name>MError</name>
     <message>
         <source>App Aduio %1.</source>
