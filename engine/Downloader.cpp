@@ -1,0 +1,265 @@
+#include "Downloader.h"
+
+#include "EX.h"
+#include "MediaFile.h"
+#include "Platform.h"
+#include "SharedFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcFetch, "quillmoret.engine.fetch", QtWarningMsg)
+
+namespace {
+constexpr qint64 kMiB = 1024 * 1024;
+const QChar kLeftToRightMark(0x200E);
+}
+
+Downloader::Downloader(SharedFile &file)
+    : m_file(file)
+{
+    m_thread.setObjectName(QStringLiteral("Downloader"));
+    moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
+    QMetaObject::invokeMethod(this, "Start", Qt::QueuedConnection);
+}
+
+Downloader::~Downloader()
+{
+    m_abort = true;
+    m_generation++;
+    QMetaObject::invokeMethod(this, "Shutdown", Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void Downloader::Shutdown()
+{
+    AbortReply();
+    delete m_network;
+    m_network = nullptr;
+}
+
+void Downloader::Start()
+{
+    m_network = new QNetworkAccessManager;
+    m_network->setAutoDeleteReplies(true);
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+void Downloader::SetContentPath(const QString &contentPath)
+{
+    QMutexLocker lock(&m_requestLock);
+    m_contentPath = contentPath;
+}
+
+QString Downloader::ErrorText() const
+{
+    QMutexLocker lock(&m_textLock);
+    return m_errorText;
+}
+
+void Downloader::SetErrorText(const QString &text)
+{
+    QMutexLocker lock(&m_textLock);
+    m_errorText = text;
+}
+
+bool Downloader::Prepare(const QString &fileName, qint64 mediaSize, int mask)
+{
+    QMutexLocker lock(&m_requestLock);
+    const quint64 generation = ++m_generation;
+    m_abort = false;
+    m_dataReady = false;
+    m_error = 0;
+    m_counter = 0;
+    SetErrorText(QString());
+
+    const qint64 length = m_file.file.size();
+    int version = media::kCurrentVersion;
+    if (length > 0) {
+        QMutexLocker fileLock(&m_file.lock);
+        char first = 0;
+        if (!m_file.file.seek(0) || m_file.file.read(&first, 1) != 1)
+            throw EX(12, int(m_file.file.error()));
+        version = quint8(first);
+    }
+    if (media::HeaderLength(version) < 0)
+        throw EX(581);
+    m_version = version;
+    m_bytesOnDisk = length;
+    m_mediaSize = mediaSize;
+    const qint64 total = mediaSize + media::HeaderLength(version);
+    m_totalSize = total;
+    if (length >= total) {
+        m_dataReady = true;
+        return true;
+    }
+
+    const QString path = QFileInfo(m_file.file).absoluteFilePath();
+    const qint64 need = total - length;
+    const qint64 free = Platform::Get().FreeSpace(path);
+    if (free >= 0 && free - need < 0)
+        throw EX(14, int((need - free) / kMiB), Platform::Get().VolumeName(path) + kLeftToRightMark);
+
+    m_servers = media::ServersFromMask(mask);
+    media::ShuffleServers(m_servers, media::ShuffleRandom());
+    m_remotePath = m_contentPath + fileName;
+    QMetaObject::invokeMethod(this, "FetchNext", Qt::QueuedConnection, Q_ARG(quint64, generation));
+
+    if (version == media::kCurrentVersion && length >= media::kHeaderProbe) {
+        m_dataReady = true;
+        return true;
+    }
+    return false;
+}
+
+void Downloader::FetchNext(quint64 generation)
+{
+    QMutexLocker lock(&m_requestLock);
+    if (m_abort || generation != m_generation || !m_network)
+        return;
+    if (m_servers.isEmpty()) {
+        Fail(580);
+        return;
+    }
+    const int n = m_servers.size();
+    const int counter = m_counter++;
+    const int host = media::HostNumber(m_servers, counter);
+    QNetworkRequest request(media::RangeRequestUrl(host, m_remotePath, m_bytesOnDisk, counter, m_version));
+    request.setTransferTimeout(media::RequestTimeoutMs(counter, n));
+    m_requestRunning = true;
+    QNetworkReply *reply = m_network->get(request);
+    m_reply = reply;
+    const int position = counter % n;
+    const QString prefix = media::HostPrefix(host);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnData(reply); });
+    connect(reply, &QNetworkReply::finished, this, [=] { OnFinished(reply, generation, position, n, prefix); });
+}
+
+void Downloader::OnData(QNetworkReply *reply)
+{
+    if (m_abort) {
+        reply->abort();
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError
+        || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299)
+        return;
+
+    const QByteArray chunk = reply->readAll();
+    if (chunk.isEmpty())
+        return;
+    SetErrorText(QString());
+    {
+        QMutexLocker fileLock(&m_file.lock);
+        const qint64 at = m_bytesOnDisk;
+        if (!m_file.file.seek(at) || m_file.file.write(chunk) != chunk.size()) {
+            qCWarning(lcFetch) << "writing the media file failed:" << m_file.file.errorString();
+            // Keep what is on disk a prefix of the server's file.
+            m_file.file.resize(at);
+            m_abort = true;
+            fileLock.unlock();
+            Fail(13);
+            reply->abort();
+            return;
+        }
+        m_bytesOnDisk = at + chunk.size();
+    }
+    m_dataReady = true;
+    if (m_chunkListener)
+        m_chunkListener();
+    m_file.Notify();
+}
+
+void Downloader::OnFinished(QNetworkReply *reply, quint64 generation, int position, int serverCount,
+                            const QString &host)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Bytes still buffered when the reply ends are written first.
+    if (!m_abort && error == QNetworkReply::NoError && status < 300 && reply->bytesAvailable() > 0)
+        OnData(reply);
+    m_requestRunning = false;
+    if (m_reply == reply)
+        m_reply = nullptr;
+    if (m_abort || generation != m_generation) {
+        m_file.Notify();
+        return;
+    }
+
+    if (error == QNetworkReply::NoError && status < 300 && status > 0) {
+        // A server that ends its answer early without an error leaves the
+        // file short; that is retried like a broken connection.
+        if (m_bytesOnDisk >= m_totalSize) {
+            m_file.Notify();
+            return;
+        }
+    } else if (status >= 300 && status < 400) {
+        {
+            QMutexLocker lock(&m_requestLock);
+            if (position < m_servers.size())
+                m_servers.removeAt(position);
+        }
+        FetchNext(generation);
+        return;
+    } else if (status == 500) {
+        {
+            QMutexLocker fileLock(&m_file.lock);
+            m_version = media::kCurrentVersion;
+            m_bytesOnDisk = 0;
+            m_totalSize = m_mediaSize + media::HeaderLength(media::kCurrentVersion);
+            if (!m_file.file.resize(0)) {
+                fileLock.unlock();
+                Fail(13);
+                return;
+            }
+        }
+        FetchNext(generation);
+        return;
+    } else if (status > 500) {
+        Fail(status);
+        return;
+    }
+
+    int steps = 0;
+    {
+        QMutexLocker lock(&m_requestLock);
+        steps = media::RetryPauseSteps(m_counter, serverCount);
+    }
+    if (media::RetryIsReported(steps))
+        SetErrorText(QCoreApplication::translate("QObject", "Error %1 while downloading from %2")
+                         .arg(int(error))
+                         .arg(host));
+    RetryLater(generation, steps);
+}
+
+void Downloader::RetryLater(quint64 generation, int steps)
+{
+    QTimer::singleShot(steps * media::kPollMs, this, [this, generation] { FetchNext(generation); });
+}
+
+void Downloader::AbortReply()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void Downloader::AbortAndWait()
+{
+    QMutexLocker lock(&m_requestLock);
+    m_abort = true;
+    QMetaObject::invokeMethod(this, "AbortReply", Qt::QueuedConnection);
+    while (m_requestRunning)
+        QThread::msleep(media::kPollMs);
+}
+
+void Downloader::Fail(int code)
+{
+    m_error = code;
+    m_file.Notify();
+}

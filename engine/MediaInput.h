@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Downloader.h"
+#include "EX.h"
+#include "MediaFile.h"
+#include "SharedFile.h"
+
+#include <QList>
+#include <QMutex>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The byte source of the demuxer: the media file of the open item, continued
+// from the content servers while it is read. Used by the decoder thread; the
+// fetch runs in the Downloader's thread.
+class MediaInput
+{
+public:
+    // How the input learns about the rest of the engine. All are called in
+    // the decoder thread, except downloading, which may come from the
+    // Downloader's thread.
+    struct Hooks
+    {
+        std::function<bool()> stopRequested;
+        std::function<bool()> seekRequested;
+        // The player has played everything queued, or has stopped.
+        std::function<bool()> playerDrained;
+        std::function<void(double fraction, const QString &text)> loading;
+        std::function<void(int seconds)> downloading;
+        // Read-ahead after a stall, in MiB.
+        std::function<int()> cacheMiB;
+    };
+
+    explicit MediaInput(Hooks hooks);
+    ~MediaInput();
+    MediaInput(const MediaInput &) = delete;
+    MediaInput &operator=(const MediaInput &) = delete;
+
+    void SetContentPath(const QString &contentPath) { m_fetch.SetContentPath(contentPath); }
+
+    // Opens (creating it if needed) the variant's file in folder, starts the
+    // fetch when it is incomplete and waits until its header can be read.
+    // Throws EX.
+    void Open(const QString &folder, const media::Variant &variant);
+    // Ends the fetch and closes the file.
+    void Close();
+
+    int HeaderLength() const { return m_headerLength; }
+    qint64 MediaSize() const { return m_mediaSize; }
+    qint64 TotalSize() const { return m_headerLength + m_mediaSize; }
+    const Downloader &Fetch() const { return m_fetch; }
+
+    // Callbacks of the demuxer's custom I/O (opaque = this). They never
+    // throw: a failure is kept and RaisePending() throws it once the
+    // demuxer call has returned.
+    static int ReadPacket(void *opaque, uint8_t *buffer, int size);
+    static int64_t SeekPacket(void *opaque, int64_t offset, int whence);
+    void RaisePending();
+    bool HasPending() const { return m_pending.has_value(); }
+
+    // The audio stream's index, for the downloaded-up-to time (decoder thread).
+    void SetIndex(const QList<media::IndexEntry> &entries, int timeBaseNum, int timeBaseDen, int durationSeconds);
+
+    // Demuxer I/O buffer and the low-water mark of the reader.
+    static constexpr int kBufferSize = 131072;
+
+private:
+    int Read(uint8_t *buffer, int size);
+    void WaitWhileStarved();
+    void ThrowIfStopped() const;
+    void ReportDownloaded();
+
+    Hooks m_hooks;
+    SharedFile m_file;
+    Downloader m_fetch;
+
+    // Decoder thread only.
+    int m_headerLength = 0;
+    qint64 m_mediaSize = 0;
+    qint64 m_pos = 0;
+    std::optional<EX> m_pending;
+
+    // The index snapshot, read by the Downloader's thread after each chunk.
+    QMutex m_indexLock;
+    QList<media::IndexEntry> m_index; // guarded by m_indexLock
+    int m_timeBaseNum = 0, m_timeBaseDen = 0, m_duration = 0, m_indexStart = 0; // guarded by m_indexLock
+    std::atomic<int> m_reported{-1};
+};
