@@ -1,0 +1,452 @@
+// The streaming fetch against the real devserver on loopback: the player's
+// content hosts are reached through the devserver used as HTTP proxy.
+#include "CourseFixture.h"
+#include "DevServerProcess.h"
+#include "FetchHarness.h"
+#include "HttpClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+const char *const kId = "5f00000000000000000000f1";
+
+QByteArray Pattern(quint8 version, int size, quint32 seed = 7)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(random.bounded(256));
+    if (size > 0)
+        bytes[0] = char(version);
+    return bytes;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+}
+
+class TestFetch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_serverRoot.isValid());
+        m_fixture.reset(new CourseFixture(m_serverRoot.path()));
+        QVERIFY2(m_server.Start(m_serverRoot.path()), qPrintable(m_server.Error()));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_server.Port()));
+    }
+    void init()
+    {
+        m_local.reset(new QTemporaryDir);
+        QVERIFY(m_client.Delete(m_server.Plain("/_dev/faults")).status == 200);
+        QVERIFY(m_client.Delete(m_server.Plain("/_dev/requests")).status == 200);
+    }
+
+    // --- what is on disk decides what is asked for ---
+
+    void completeFileNeedsNoRequest()
+    {
+        const QByteArray file = Pattern(3, 50000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file);
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        QByteArray media;
+        QCOMPARE(h.ReadToEnd(&media), -1);
+        QCOMPARE(media, file.mid(184));
+        QVERIFY(ContentRequests().isEmpty());
+    }
+
+    void shortFileAsksForTheRest()
+    {
+        const QByteArray file = Pattern(3, 50000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file.left(file.size() - 1));
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        QCOMPARE(h.ReadToEnd(), -1);
+        QCOMPARE(ReadFile(LocalPath()), file);
+        const QStringList queries = ContentQueries();
+        QCOMPARE(queries.size(), 1);
+        QVERIFY2(queries.first().startsWith(QStringLiteral("bytes=49999&r=0&f=3&v=32")), qPrintable(queries.first()));
+    }
+
+    void emptyOrMissingFileStartsAtZero_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << false;
+        QTest::newRow("empty") << true;
+    }
+    void emptyOrMissingFileStartsAtZero()
+    {
+        QFETCH(bool, exists);
+        const QByteArray file = Pattern(3, 300000);
+        Serve(file, 0x1);
+        if (exists)
+            WriteFile(LocalPath(), QByteArray());
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        QByteArray media;
+        QCOMPARE(h.ReadToEnd(&media), -1);
+        QCOMPARE(media, file.mid(184));
+        QCOMPARE(ReadFile(LocalPath()), file);
+        QVERIFY(ContentQueries().value(0).startsWith(QStringLiteral("bytes=0&r=0&f=3&")));
+    }
+
+    void unknownVersionRefusedBeforeAnyRequest()
+    {
+        const QByteArray file = Pattern(3, 5000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), Pattern(4, 1000));
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), 581);
+        QTest::qWait(100);
+        QVERIFY(ContentRequests().isEmpty());
+    }
+
+    void realMediaPlaysThroughTheCallbacks()
+    {
+        QTemporaryDir work;
+        const QString mp4 = work.filePath("clip.mp4");
+        QCOMPARE(QProcess::execute("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i",
+                                              "testsrc=size=160x120:rate=10", "-f", "lavfi", "-i",
+                                              "sine=frequency=440", "-t", "2", "-c:v", "mpeg4", "-c:a", "aac",
+                                              "-movflags", "+faststart", mp4}),
+                 0);
+        const QByteArray file = QByteArray(184, '\0').replace(0, 1, "\x03") + ReadFile(mp4);
+        Serve(file, 0x1);
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+
+        AVFormatContext *format = avformat_alloc_context();
+        auto *buffer = static_cast<unsigned char *>(av_malloc(MediaInput::kBufferSize));
+        format->pb = avio_alloc_context(buffer, MediaInput::kBufferSize, 0, &h.input, &MediaInput::ReadPacket,
+                                        nullptr, &MediaInput::SeekPacket);
+        QCOMPARE(avformat_open_input(&format, nullptr, nullptr, nullptr), 0);
+        QVERIFY(avformat_find_stream_info(format, nullptr) >= 0);
+        QCOMPARE(int(format->nb_streams), 2);
+        AVPacket *packet = av_packet_alloc();
+        int packets = 0, result = 0;
+        while ((result = av_read_frame(format, packet)) >= 0) {
+            ++packets;
+            av_packet_unref(packet);
+        }
+        QCOMPARE(result, AVERROR_EOF);
+        QVERIFY(!h.input.HasPending());
+        QVERIFY(packets > 40);
+        av_packet_free(&packet);
+        avio_context_free(&format->pb);
+        avformat_close_input(&format);
+        QCOMPARE(ReadFile(LocalPath()), file);
+    }
+
+    // --- which servers are asked ---
+
+    void masksChooseServers_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QStringList>("evenHosts");
+        QTest::newRow("mask 0: server 0 alone") << 0 << QStringList{"dl0"};
+        QTest::newRow("mask 0x205: servers 0, 2, 9") << 0x205 << QStringList{"dl0", "dl18", "dl4"};
+    }
+    void masksChooseServers()
+    {
+        QFETCH(int, mask);
+        QFETCH(QStringList, evenHosts);
+        const QByteArray file = Pattern(3, 5000);
+        Serve(file, mask);
+        // Every server answers 404 for a while: the player tries each in turn.
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"status", 404}, {"times", 2 * evenHosts.size()}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, mask)), -1);
+        const QStringList hosts = ContentHosts();
+        QCOMPARE(hosts.size(), 2 * evenHosts.size() + 1);
+        QStringList firstPass = hosts.mid(0, evenHosts.size());
+        firstPass.sort();
+        QCOMPARE(firstPass, evenHosts);
+        h.input.Close();
+    }
+
+    void hostsRunThroughEvenThenOddHosts()
+    {
+        const QByteArray file = Pattern(3, 5000);
+        Serve(file, (1 << 3) | (1 << 5));
+        // A seed whose shuffle keeps [3, 5].
+        quint32 seed = 0;
+        for (;; ++seed) {
+            QRandomGenerator probe(seed);
+            if (probe.generate() >= 0x80000000u)
+                break;
+        }
+        media::SeedShuffleRandom(seed);
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"status", 404}, {"times", 4}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, (1 << 3) | (1 << 5))), -1);
+        QCOMPARE(ContentHosts(), (QStringList{"dl6", "dl10", "dl7", "dl11", "dl6"}));
+        h.input.Close();
+    }
+
+    void redirectRemovesServerUntilNoneIsLeft()
+    {
+        const QByteArray file = Pattern(3, 5000);
+        Serve(file, 0x205);
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"status", 302}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x205)), 580);
+        QStringList hosts = ContentHosts();
+        hosts.sort();
+        QCOMPARE(hosts, (QStringList{"dl0", "dl18", "dl4"}));
+    }
+
+    void otherVersionStartsOver()
+    {
+        const QByteArray file = Pattern(3, 200000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), Pattern(1, 1000, 99)); // an older version's prefix
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        QCOMPARE(h.ReadToEnd(), -1);
+        QCOMPARE(ReadFile(LocalPath()), file);
+        const QStringList queries = ContentQueries();
+        QCOMPARE(queries.size(), 2);
+        QVERIFY2(queries[0].startsWith("bytes=1000&r=0&f=1&"), qPrintable(queries[0]));
+        QVERIFY2(queries[1].startsWith("bytes=0&r=1&f=3&"), qPrintable(queries[1]));
+    }
+
+    void serverErrorEndsTheFetch()
+    {
+        const QByteArray file = Pattern(3, 5000);
+        Serve(file, 0x1);
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"status", 503}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), 503);
+        QCOMPARE(ContentRequests().size(), 1);
+    }
+
+    // --- the reader's waits ---
+
+    void starvedReaderReportsProgress()
+    {
+        const QByteArray file = Pattern(3, 1600000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file.left(200000));
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"rate", 2000000}}});
+        FetchHarness h;
+        h.cacheMiB = 1;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        QByteArray media;
+        QCOMPARE(h.ReadToEnd(&media), -1);
+        QCOMPARE(media, file.mid(184));
+
+        QVERIFY(h.loading.size() >= 3);
+        QCOMPARE(h.loading.last(), qMakePair(1.0, QString()));
+        int rises = 0;
+        for (int i = 1; i < h.loading.size(); ++i) {
+            const double before = h.loading[i - 1].first, now = h.loading[i].first;
+            QVERIFY(now >= 0 && now <= 1);
+            if (now > before)
+                ++rises;
+            QVERIFY2(now >= before || before == 1.0, "progress within one wait never falls");
+        }
+        QVERIFY(rises >= 2);
+    }
+
+    void seekEndsStarvedWaitAtOnce()
+    {
+        const QByteArray file = Pattern(3, 400000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file.left(1000));
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"stall_after", 0}, {"stall_ms", 8000}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        QThread *seeker = QThread::create([&h] {
+            QThread::msleep(300);
+            h.seek = true;
+        });
+        seeker->start();
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray buffer(MediaInput::kBufferSize, 0);
+        const int got = MediaInput::ReadPacket(&h.input, reinterpret_cast<uint8_t *>(buffer.data()), buffer.size());
+        seeker->wait();
+        delete seeker;
+        QCOMPARE(got, AVERROR(EAGAIN));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(h.loading.last(), qMakePair(1.0, QString()));
+        h.input.Close();
+    }
+
+    void stopEndsEveryWaitWithoutError_data()
+    {
+        QTest::addColumn<bool>("whileOpening");
+        QTest::newRow("opening") << true;
+        QTest::newRow("reading") << false;
+    }
+    void stopEndsEveryWaitWithoutError()
+    {
+        QFETCH(bool, whileOpening);
+        const QByteArray file = Pattern(3, 400000);
+        Serve(file, 0x1);
+        if (!whileOpening)
+            WriteFile(LocalPath(), file.left(1000));
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"stall_after", 0}, {"stall_ms", 8000}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QThread *stopper = QThread::create([&h] {
+            QThread::msleep(300);
+            h.stop = true;
+        });
+        stopper->start();
+        QElapsedTimer clock;
+        clock.start();
+        int code = h.Open(m_local->path(), Variant(file, 0x1));
+        if (code == -1)
+            code = h.ReadToEnd();
+        stopper->wait();
+        delete stopper;
+        QCOMPARE(code, 0);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        h.input.Close();
+        // Nothing on disk but a prefix of the server's file.
+        const QByteArray local = ReadFile(LocalPath());
+        QCOMPARE(local, file.left(local.size()));
+    }
+
+    // --- integrity under a bad network ---
+
+    void fileStaysExactUnderRandomFaults()
+    {
+        const QByteArray file = Pattern(3, 120000, 1234);
+        Serve(file, 0x3);
+        for (quint32 run = 0; run < 50; ++run) {
+            QRandomGenerator random(run);
+            QJsonArray faults;
+            for (int i = 0; i < 3; ++i) {
+                const int kind = random.bounded(3);
+                QJsonObject rule{{"host", "dl*"}, {"times", 1}};
+                if (kind == 0)
+                    rule["close_after"] = random.bounded(1, 60000);
+                else if (kind == 1)
+                    rule["stall_after"] = random.bounded(0, 60000), rule["stall_ms"] = random.bounded(50, 1300);
+                else
+                    rule["status"] = 400 + random.bounded(5) * 2;
+                faults.append(rule);
+            }
+            SetFaults(faults);
+            QFile::remove(LocalPath());
+            if (random.bounded(2))
+                WriteFile(LocalPath(), file.left(random.bounded(1, file.size())));
+            media::SeedShuffleRandom(run);
+
+            FetchHarness h;
+            h.drained = true;
+            h.input.SetContentPath(ContentPath());
+            QCOMPARE(h.Open(m_local->path(), Variant(file, 0x3)), -1);
+            QByteArray media;
+            QCOMPARE(h.ReadToEnd(&media), -1);
+            h.input.Close();
+            QVERIFY2(media == file.mid(184), qPrintable(QStringLiteral("run %1: stream differs").arg(run)));
+            QVERIFY2(ReadFile(LocalPath()) == file, qPrintable(QStringLiteral("run %1: file differs").arg(run)));
+        }
+    }
+
+private:
+    QString LocalPath() const { return m_local->filePath(QLatin1String(kId) + ".quill"); }
+    static QString ContentPath()
+    {
+        return QStringLiteral(".%1/%2/%3/%4/")
+            .arg(CourseFixture::kDomain, CourseFixture::kLid, CourseFixture::kSegment, CourseFixture::kCid);
+    }
+    static media::Variant Variant(const QByteArray &file, int mask)
+    {
+        return {QLatin1String(kId) + ".quill", qint64(file.size()) - media::HeaderLength(quint8(file.at(0))), mask};
+    }
+
+    // Puts the file on the servers of mask and lists it in the course data.
+    void Serve(const QByteArray &file, int mask)
+    {
+        const QString dir = m_fixture->CourseDir();
+        WriteFile(m_fixture->Root() + "/" + dir + "/media/" + kId + ".quill", file);
+        const QJsonArray data{QJsonObject{{"type", "vid"}, {"_id", kId}, {"name", "clip"},
+                                          {"size", QJsonArray{file.size() - 184, 0}},
+                                          {"cdn", QJsonArray{mask, 0}}}};
+        WriteFile(m_fixture->Root() + "/" + dir + "/data.json", QJsonDocument(data).toJson());
+    }
+
+    void SetFaults(const QJsonArray &rules)
+    {
+        const HttpResult result =
+            m_client.Put(m_server.Plain("/_dev/faults"), QJsonDocument(QJsonObject{{"faults", rules}}).toJson());
+        QVERIFY2(result.status == 200, result.body.constData());
+    }
+
+    QList<QJsonObject> ContentRequests()
+    {
+        QList<QJsonObject> found;
+        const QJsonArray all = m_client.Get(m_server.Plain("/_dev/requests")).Json().value("requests").toArray();
+        for (const QJsonValue &entry : all)
+            if (entry.toObject().value("host").toString().startsWith("dl"))
+                found.append(entry.toObject());
+        return found;
+    }
+    QStringList ContentQueries()
+    {
+        QStringList queries;
+        for (const QJsonObject &entry : ContentRequests())
+            queries << entry.value("query").toString();
+        return queries;
+    }
+    QStringList ContentHosts()
+    {
+        QStringList hosts;
+        for (const QJsonObject &entry : ContentRequests())
+            hosts << entry.value("host").toString().section('.', 0, 0);
+        return hosts;
+    }
+
+    QTemporaryDir m_serverRoot;
+    std::unique_ptr<CourseFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_local;
+    DevServerProcess m_server;
+    HttpClient m_client;
+};
+
+QTEST_GUILESS_MAIN(TestFetch)
+#include "tst_fetch.moc"
