@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Deployment.h"
 #include "Languages.h"
+#include "Platform.h"
 #include "Resources.h"
 #include "StyleSheet.h"
 #include "WDialog.h"
@@ -77,6 +78,7 @@ QString ChooseLanguage(const QString &systemLanguageName)
 
 int RunQuillmoret(int argc, char *argv[])
 {
+    Platform::Get().PrepareProcess();
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);

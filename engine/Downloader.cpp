@@ -16,11 +16,16 @@ Q_LOGGING_CATEGORY(lcFetch, "quillmoret.engine.fetch", QtWarningMsg)
 
 namespace {
 constexpr qint64 kMiB = 1024 * 1024;
+// Bytes moved from the reply to the file per write; the reply keeps at most
+// a few of these buffered, so memory stays flat however fast the server is.
+constexpr int kChunkSize = 256 * 1024;
+constexpr qint64 kReplyBuffer = 16 * kChunkSize;
 const QChar kLeftToRightMark(0x200E);
 }
 
-Downloader::Downloader(SharedFile &file)
+Downloader::Downloader(SharedFile &file, std::function<void()> chunkWritten)
     : m_file(file)
+    , m_chunkWritten(std::move(chunkWritten))
 {
     m_thread.setObjectName(QStringLiteral("Downloader"));
     moveToThread(&m_thread);
@@ -49,29 +54,30 @@ void Downloader::Start()
     m_network = new QNetworkAccessManager;
     m_network->setAutoDeleteReplies(true);
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_chunk.resize(kChunkSize);
 }
 
 void Downloader::SetContentPath(const QString &contentPath)
 {
-    QMutexLocker lock(&m_requestLock);
+    std::unique_lock<std::mutex> lock(m_requestLock);
     m_contentPath = contentPath;
 }
 
 QString Downloader::ErrorText() const
 {
-    QMutexLocker lock(&m_textLock);
+    std::lock_guard<std::mutex> lock(m_textLock);
     return m_errorText;
 }
 
 void Downloader::SetErrorText(const QString &text)
 {
-    QMutexLocker lock(&m_textLock);
+    std::lock_guard<std::mutex> lock(m_textLock);
     m_errorText = text;
 }
 
 bool Downloader::Prepare(const QString &fileName, qint64 mediaSize, int mask)
 {
-    QMutexLocker lock(&m_requestLock);
+    std::unique_lock<std::mutex> lock(m_requestLock);
     const quint64 generation = ++m_generation;
     m_abort = false;
     m_dataReady = false;
@@ -82,7 +88,7 @@ bool Downloader::Prepare(const QString &fileName, qint64 mediaSize, int mask)
     const qint64 length = m_file.file.size();
     int version = media::kCurrentVersion;
     if (length > 0) {
-        QMutexLocker fileLock(&m_file.lock);
+        std::unique_lock<std::mutex> fileLock(m_file.lock);
         char first = 0;
         if (!m_file.file.seek(0) || m_file.file.read(&first, 1) != 1)
             throw EX(12, int(m_file.file.error()));
@@ -120,7 +126,7 @@ bool Downloader::Prepare(const QString &fileName, qint64 mediaSize, int mask)
 
 void Downloader::FetchNext(quint64 generation)
 {
-    QMutexLocker lock(&m_requestLock);
+    std::unique_lock<std::mutex> lock(m_requestLock);
     if (m_abort || generation != m_generation || !m_network)
         return;
     if (m_servers.isEmpty()) {
@@ -134,6 +140,7 @@ void Downloader::FetchNext(quint64 generation)
     request.setTransferTimeout(media::RequestTimeoutMs(counter, n));
     m_requestRunning = true;
     QNetworkReply *reply = m_network->get(request);
+    reply->setReadBufferSize(kReplyBuffer);
     m_reply = reply;
     const int position = counter % n;
     const QString prefix = media::HostPrefix(host);
@@ -151,14 +158,15 @@ void Downloader::OnData(QNetworkReply *reply)
         || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299)
         return;
 
-    const QByteArray chunk = reply->readAll();
-    if (chunk.isEmpty())
-        return;
     SetErrorText(QString());
-    {
-        QMutexLocker fileLock(&m_file.lock);
+    qint64 written = 0;
+    for (;;) {
+        const qint64 got = reply->read(m_chunk.data(), m_chunk.size());
+        if (got <= 0)
+            break;
+        std::unique_lock<std::mutex> fileLock(m_file.lock);
         const qint64 at = m_bytesOnDisk;
-        if (!m_file.file.seek(at) || m_file.file.write(chunk) != chunk.size()) {
+        if (!m_file.file.seek(at) || m_file.file.write(m_chunk.constData(), got) != got) {
             qCWarning(lcFetch) << "writing the media file failed:" << m_file.file.errorString();
             // Keep what is on disk a prefix of the server's file.
             m_file.file.resize(at);
@@ -168,11 +176,14 @@ void Downloader::OnData(QNetworkReply *reply)
             reply->abort();
             return;
         }
-        m_bytesOnDisk = at + chunk.size();
+        m_bytesOnDisk = at + got;
+        written += got;
     }
+    if (written == 0)
+        return;
     m_dataReady = true;
-    if (m_chunkListener)
-        m_chunkListener();
+    if (m_chunkWritten)
+        m_chunkWritten();
     m_file.Notify();
 }
 
@@ -201,7 +212,7 @@ void Downloader::OnFinished(QNetworkReply *reply, quint64 generation, int positi
         }
     } else if (status >= 300 && status < 400) {
         {
-            QMutexLocker lock(&m_requestLock);
+            std::unique_lock<std::mutex> lock(m_requestLock);
             if (position < m_servers.size())
                 m_servers.removeAt(position);
         }
@@ -209,7 +220,7 @@ void Downloader::OnFinished(QNetworkReply *reply, quint64 generation, int positi
         return;
     } else if (status == 500) {
         {
-            QMutexLocker fileLock(&m_file.lock);
+            std::unique_lock<std::mutex> fileLock(m_file.lock);
             m_version = media::kCurrentVersion;
             m_bytesOnDisk = 0;
             m_totalSize = m_mediaSize + media::HeaderLength(media::kCurrentVersion);
@@ -228,7 +239,7 @@ void Downloader::OnFinished(QNetworkReply *reply, quint64 generation, int positi
 
     int steps = 0;
     {
-        QMutexLocker lock(&m_requestLock);
+        std::unique_lock<std::mutex> lock(m_requestLock);
         steps = media::RetryPauseSteps(m_counter, serverCount);
     }
     if (media::RetryIsReported(steps))
@@ -251,7 +262,7 @@ void Downloader::AbortReply()
 
 void Downloader::AbortAndWait()
 {
-    QMutexLocker lock(&m_requestLock);
+    std::unique_lock<std::mutex> lock(m_requestLock);
     m_abort = true;
     QMetaObject::invokeMethod(this, "AbortReply", Qt::QueuedConnection);
     while (m_requestRunning)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -22,7 +22,8 @@ class Downloader : public QObject
     Q_OBJECT
 
 public:
-    explicit Downloader(SharedFile &file);
+    // chunkWritten is called in the downloader thread after every chunk.
+    Downloader(SharedFile &file, std::function<void()> chunkWritten);
     ~Downloader() override;
 
     // Decoder thread. The server-side folder of the course, ending with "/".
@@ -40,9 +41,6 @@ public:
     qint64 BytesOnDisk() const { return m_bytesOnDisk.load(); }
     int Version() const { return m_version.load(); }
     QString ErrorText() const;
-
-    // Called in the downloader thread after every chunk written (set before Prepare).
-    void SetChunkListener(std::function<void()> listener) { m_chunkListener = std::move(listener); }
 
 private:
     // Downloader thread only.
@@ -73,17 +71,18 @@ private:
 
     // Guarded by m_requestLock: a request is built and sent, or an abort
     // waits for the running one, never both.
-    QMutex m_requestLock;
+    std::mutex m_requestLock;
     QList<int> m_servers;
     int m_counter = 0;
     QString m_contentPath;
     QString m_remotePath;
 
-    mutable QMutex m_textLock;
+    mutable std::mutex m_textLock;
     QString m_errorText; // guarded by m_textLock
 
     // Downloader thread only.
     QNetworkAccessManager *m_network = nullptr;
     QNetworkReply *m_reply = nullptr;
-    std::function<void()> m_chunkListener;
+    QByteArray m_chunk;
+    const std::function<void()> m_chunkWritten;
 };

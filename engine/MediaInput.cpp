@@ -15,9 +15,8 @@ constexpr qint64 kMiB = 1024 * 1024;
 
 MediaInput::MediaInput(Hooks hooks)
     : m_hooks(std::move(hooks))
-    , m_fetch(m_file)
+    , m_fetch(m_file, [this] { ReportDownloaded(); })
 {
-    m_fetch.SetChunkListener([this] { ReportDownloaded(); });
 }
 
 MediaInput::~MediaInput()
@@ -40,7 +39,7 @@ void MediaInput::Open(const QString &folder, const media::Variant &variant)
     m_headerLength = media::HeaderLength(media::kCurrentVersion);
     m_reported = -1;
     {
-        QMutexLocker lock(&m_indexLock);
+        std::lock_guard<std::mutex> lock(m_indexLock);
         m_index.clear();
         m_indexStart = 0;
         m_duration = 0;
@@ -68,7 +67,7 @@ void MediaInput::Open(const QString &folder, const media::Variant &variant)
 
     QByteArray header;
     {
-        QMutexLocker lock(&m_file.lock);
+        std::lock_guard<std::mutex> lock(m_file.lock);
         if (!m_file.file.seek(0))
             throw EX(12, int(m_file.file.error()));
         header = m_file.file.read(media::kHeaderProbe);
@@ -84,7 +83,7 @@ void MediaInput::Open(const QString &folder, const media::Variant &variant)
 void MediaInput::Close()
 {
     m_fetch.AbortAndWait();
-    QMutexLocker lock(&m_file.lock);
+    std::lock_guard<std::mutex> lock(m_file.lock);
     if (m_file.file.isOpen())
         m_file.file.close();
 }
@@ -136,7 +135,7 @@ int MediaInput::Read(uint8_t *buffer, int size)
 
     qint64 got = 0;
     {
-        QMutexLocker lock(&m_file.lock);
+        std::lock_guard<std::mutex> lock(m_file.lock);
         if (!m_file.file.seek(at))
             throw EX(12, int(m_file.file.error()));
         got = m_file.file.read(reinterpret_cast<char *>(buffer), size);
@@ -182,7 +181,7 @@ void MediaInput::SetIndex(const QList<media::IndexEntry> &entries, int timeBaseN
                           int durationSeconds)
 {
     {
-        QMutexLocker lock(&m_indexLock);
+        std::lock_guard<std::mutex> lock(m_indexLock);
         m_index = entries;
         m_timeBaseNum = timeBaseNum;
         m_timeBaseDen = timeBaseDen;
@@ -196,7 +195,7 @@ void MediaInput::ReportDownloaded()
 {
     int seconds = -1;
     {
-        QMutexLocker lock(&m_indexLock);
+        std::lock_guard<std::mutex> lock(m_indexLock);
         if (m_timeBaseDen == 0 && m_duration == 0)
             return; // not open yet
         const qint64 streamBytes = m_fetch.BytesOnDisk() - m_headerLength;

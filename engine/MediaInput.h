@@ -6,11 +6,11 @@
 #include "SharedFile.h"
 
 #include <QList>
-#include <QMutex>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 // The byte source of the demuxer: the media file of the open item, continued
@@ -84,7 +84,7 @@ private:
     std::optional<EX> m_pending;
 
     // The index snapshot, read by the Downloader's thread after each chunk.
-    QMutex m_indexLock;
+    std::mutex m_indexLock;
     QList<media::IndexEntry> m_index; // guarded by m_indexLock
     int m_timeBaseNum = 0, m_timeBaseDen = 0, m_duration = 0, m_indexStart = 0; // guarded by m_indexLock
     std::atomic<int> m_reported{-1};

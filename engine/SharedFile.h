@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFile>
-#include <QMutex>
-#include <QWaitCondition>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 // The media file that the demuxer reads while the streaming fetch appends to
 // it. Every seek+read and seek+write happens under lock; writers call
@@ -10,21 +12,24 @@
 struct SharedFile
 {
     QFile file;
-    QMutex lock;
+    std::mutex lock;
 
     void Notify()
     {
-        QMutexLocker guard(&m_waitLock);
-        m_changed.wakeAll();
+        std::lock_guard<std::mutex> guard(m_waitLock);
+        ++m_changes;
+        m_changed.notify_all();
     }
     // Sleeps until Notify() or the time-out.
     void WaitForChange(int ms)
     {
-        QMutexLocker guard(&m_waitLock);
-        m_changed.wait(&m_waitLock, ulong(ms));
+        std::unique_lock<std::mutex> guard(m_waitLock);
+        const quint64 seen = m_changes;
+        m_changed.wait_for(guard, std::chrono::milliseconds(ms), [&] { return m_changes != seen; });
     }
 
 private:
-    QMutex m_waitLock;
-    QWaitCondition m_changed;
+    std::mutex m_waitLock;
+    std::condition_variable m_changed;
+    quint64 m_changes = 0; // guarded by m_waitLock
 };

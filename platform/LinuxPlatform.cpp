@@ -10,8 +10,18 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr const char *kProgramFolder = "Quillmoret";
+// Streaming moves media through buffers of a few hundred KiB in the network
+// stack. With glibc's defaults each of those is its own mapping, and mapping,
+// faulting in and trimming them cost more processor time than the data
+// itself; keep such blocks on the heap instead.
+constexpr int kMmapThreshold = 8 * 1024 * 1024;
+constexpr int kTrimThreshold = 128 * 1024 * 1024;
 
 // QStorageInfo needs an existing path: walk up to the nearest existing folder.
 QStorageInfo StorageOf(const QString &path)
@@ -61,4 +71,12 @@ void LinuxPlatform::CopyToClipboard(const QString &text)
 bool LinuxPlatform::StartDetachedSelf()
 {
     return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+}
+
+void LinuxPlatform::PrepareProcess()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
 }

@@ -14,4 +14,5 @@ public:
     QString ChooseFolder(QWidget *parent, const QString &title, const QString &start) override;
     void CopyToClipboard(const QString &text) override;
     bool StartDetachedSelf() override;
+    void PrepareProcess() override;
 };

@@ -26,6 +26,8 @@ public:
     virtual void CopyToClipboard(const QString &text) = 0;
     // Starts a new, independent instance of this program with no arguments.
     virtual bool StartDetachedSelf() = 0;
+    // Process-wide settings, once at start before any thread is started.
+    virtual void PrepareProcess() {}
 
     // The implementation in force. Tests may install their own (not owned).
     static Platform &Get();

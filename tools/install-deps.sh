@@ -19,7 +19,7 @@ packages=(
   fonttools fonts-roboto-unhinted espeak-ng sox
   # what the program and its tests run against
   xvfb xauth x11-utils libgl1-mesa-dri pulseaudio pulseaudio-utils dbus-x11
-  fonts-dejavu-core
+  fonts-dejavu-core curl time
 )
 
 missing=()

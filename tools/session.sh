@@ -38,8 +38,13 @@ ql_start_pulse() {
   return 1
 }
 
+# ql_build DIR [CMAKE_OPTION...] [--target TARGET...]
 ql_build() {
   local build=$1; shift
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$build" -j"$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then targets+=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+  done
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 }

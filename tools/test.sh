@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts an X server and a sound server, and
-# runs every test. Extra arguments go to ctest (for example -R config).
+# runs every test; then builds the thread-heavy tests with ThreadSanitizer and
+# runs them again. Extra arguments go to ctest (for example -R config).
+# QL_SKIP_TSAN=1 skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -11,3 +13,9 @@ ql_build "$build"
 ql_start_xvfb
 ql_start_pulse
 ctest --test-dir "$build" --output-on-failure -j2 "$@"
+
+if [ "${QL_SKIP_TSAN:-}" != 1 ] && [ $# -eq 0 ]; then
+  echo "ThreadSanitizer pass"
+  ql_build "$build-tsan" -DQL_SANITIZE=thread -DQL_TOOLS=devserver --target ql_thread_tests
+  ctest --test-dir "$build-tsan" --output-on-failure -L threads
+fi

@@ -1,6 +1,5 @@
 #include "Config.h"
 
-#include <QMutexLocker>
 #include <QVariant>
 
 #include <algorithm>
@@ -87,20 +86,20 @@ void Config::Assign(const QString &key, const QByteArray &value)
 
 QString Config::AudioDevice() const
 {
-    QMutexLocker lock(&m_textLock);
+    std::lock_guard<std::mutex> lock(m_textLock);
     return m_adevice;
 }
 
 QString Config::SampleType() const
 {
-    QMutexLocker lock(&m_textLock);
+    std::lock_guard<std::mutex> lock(m_textLock);
     return m_asample;
 }
 
 void Config::SetAudioDevice(const QString &name)
 {
     {
-        QMutexLocker lock(&m_textLock);
+        std::lock_guard<std::mutex> lock(m_textLock);
         m_adevice = name;
     }
     Save(QStringLiteral("adevice"), name.toUtf8());
@@ -109,7 +108,7 @@ void Config::SetAudioDevice(const QString &name)
 void Config::SetSampleType(const QString &type)
 {
     {
-        QMutexLocker lock(&m_textLock);
+        std::lock_guard<std::mutex> lock(m_textLock);
         m_asample = type;
     }
     Save(QStringLiteral("asample"), type.toUtf8());

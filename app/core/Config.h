@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
 #include <QSqlQuery>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 // The user's settings: defaults overlaid with the rows of the configs table.
 // One instance per run, created at start-up after the database is open.
@@ -62,7 +62,7 @@ private:
     void Load();
     void Assign(const QString &key, const QByteArray &value);
 
-    mutable QMutex m_textLock;
+    mutable std::mutex m_textLock;
     QString m_adevice; // guarded by m_textLock
     QString m_asample; // guarded by m_textLock
 

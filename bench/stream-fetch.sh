@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Streams a 200 MB media file from the devserver on loopback into a new
+# ".quill" file, and fetches the same bytes with curl, in turn, several rounds.
+# Prints wall and CPU seconds of each run and the medians.
+#
+#   bench/stream-fetch.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+rounds=${2:-5}
+size_mb=200
+
+work=$(mktemp -d)
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+lid=00112233445566778899aabb cid=a0a1a2a3a4a5a6a7a8a9aaab id=5f00000000000000000000b1
+segment=0123456789abcdef0123456789abcdef domain=cdn.quill.test
+course="$work/server/groups/$lid/courses/$cid"
+mkdir -p "$course/media"
+file="$course/media/$id.quill"
+{ printf '\x03'; head -c 183 /dev/zero; head -c $((size_mb * 1024 * 1024)) /dev/urandom; } > "$file"
+media_size=$(( $(stat -c %s "$file") - 184 ))
+echo "{\"path\":\"$segment\",\"dom\":\".$domain/\"}" > "$work/server/groups/$lid/info.json"
+echo '{"name":"bench"}' > "$course/info.json"
+echo "[{\"type\":\"vid\",\"_id\":\"$id\",\"name\":\"b\",\"size\":[$media_size,0],\"cdn\":[1,0]}]" > "$course/data.json"
+
+coproc SERVER { exec "$build/tools/devserver/quillmoret-devserver" "$work/server" 127.0.0.1:0; }
+server=$SERVER_PID
+read -r base <&"${SERVER[0]}"
+port=${base##*:}; port=${port%/}
+content_path=".$domain/$lid/$segment/$cid/"
+url="http://dl0$content_path$id.quill?bytes=0&r=0&f=3&v=32"
+
+measure() { # prints "wall user+sys"
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >/dev/null
+  awk '{printf "%.2f %.2f\n", $1, $2 + $3}' "$work/time"
+}
+
+player=() curl_runs=()
+for round in $(seq "$rounds"); do
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  p=$(measure env ${QL_BENCH_ENV:-} "$build/bench/bench_stream_fetch" "$port" "$content_path" "$id.quill" "$media_size" "$work/out")
+  cmp -s "$work/out/$id.quill" "$file" || { echo "streamed file differs" >&2; exit 1; }
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  c=$(measure curl -s -x "http://127.0.0.1:$port" -o "$work/out/curl.bin" "$url")
+  cmp -s "$work/out/curl.bin" "$file" || { echo "curl file differs" >&2; exit 1; }
+  echo "round $round: player wall/cpu $p   curl wall/cpu $c"
+  player+=("$p"); curl_runs+=("$c")
+done
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+pw=$(printf '%s\n' "${player[@]}" | cut -d' ' -f1 | median)
+pc=$(printf '%s\n' "${player[@]}" | cut -d' ' -f2 | median)
+cw=$(printf '%s\n' "${curl_runs[@]}" | cut -d' ' -f1 | median)
+cc=$(printf '%s\n' "${curl_runs[@]}" | cut -d' ' -f2 | median)
+echo "median ${size_mb} MB: player wall ${pw}s cpu ${pc}s; curl wall ${cw}s cpu ${cc}s"
+awk -v pw="$pw" -v cw="$cw" -v pc="$pc" -v cc="$cc" \
+  'BEGIN {printf "throughput player/curl %.2f; cpu player/curl %.2f\n", cw / pw, (cc > 0 ? pc / cc : 0)}'
