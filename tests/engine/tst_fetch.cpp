@@ -4,6 +4,7 @@
 #include "DevServerProcess.h"
 #include "FetchHarness.h"
 #include "HttpClient.h"
+#include "LinuxPlatform.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +33,14 @@ QByteArray Pattern(quint8 version, int size, quint32 seed = 7)
         bytes[0] = char(version);
     return bytes;
 }
+
+// A volume with little room left.
+class SmallVolume : public LinuxPlatform
+{
+public:
+    qint64 FreeSpace(const QString &) const override { return 3 * 1024 * 1024; }
+    QString VolumeName(const QString &) const override { return QStringLiteral("COURSES"); }
+};
 
 QByteArray ReadFile(const QString &path)
 {
@@ -168,6 +177,104 @@ private slots:
         avio_context_free(&format->pb);
         avformat_close_input(&format);
         QCOMPARE(ReadFile(LocalPath()), file);
+    }
+
+    void localFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("file cannot be opened") << "folder" << 11;
+        QTest::newRow("chunk cannot be written") << "full" << 13;
+        QTest::newRow("not enough free space") << "space" << 14;
+    }
+    void localFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        const QByteArray file = Pattern(3, 9 * 1024 * 1024 + 184);
+        Serve(file, 0x1);
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(LocalPath()));
+        else if (kind == "full")
+            QVERIFY(QFile::link("/dev/full", LocalPath()));
+        SmallVolume volume;
+        if (kind == "space")
+            Platform::Install(&volume);
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        int got = -1;
+        EX error(-1);
+        try {
+            h.input.Open(m_local->path(), Variant(file, 0x1));
+        } catch (const EX &e) {
+            got = e.code;
+            error = e;
+        }
+        Platform::Install(nullptr);
+        QCOMPARE(got, code);
+        if (kind == "space") {
+            QCOMPARE(error.value, 6); // 9 MiB needed, 3 MiB free
+            QCOMPARE(error.text, QStringLiteral("COURSES\u200E"));
+            QVERIFY(ContentRequests().isEmpty());
+        }
+    }
+
+    void downloadedTimeGrowsToTheDuration()
+    {
+        QTemporaryDir work;
+        const QString mp4 = work.filePath("clip.mp4");
+        QCOMPARE(QProcess::execute("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i",
+                                              "testsrc2=size=640x480:rate=25", "-f", "lavfi", "-i",
+                                              "sine=frequency=440", "-t", "6", "-c:v", "mpeg4", "-q:v", "1",
+                                              "-c:a", "aac", "-movflags", "+faststart", mp4}),
+                 0);
+        const QByteArray file = QByteArray(184, '\0').replace(0, 1, "\x03") + ReadFile(mp4);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file.left(file.size() / 5));
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"rate", 2000000}}});
+
+        QList<int> reports;
+        std::mutex reportsLock;
+        MediaInput input(MediaInput::Hooks{
+            [] { return false; }, [] { return false; }, [] { return true; }, [](double, const QString &) {},
+            [&](int seconds) {
+                std::lock_guard<std::mutex> lock(reportsLock);
+                reports.append(seconds);
+            },
+            [] { return 1; }});
+        input.SetContentPath(ContentPath());
+        input.Open(m_local->path(), Variant(file, 0x1));
+
+        AVFormatContext *format = avformat_alloc_context();
+        auto *buffer = static_cast<unsigned char *>(av_malloc(MediaInput::kBufferSize));
+        format->pb = avio_alloc_context(buffer, MediaInput::kBufferSize, 0, &input, &MediaInput::ReadPacket,
+                                        nullptr, &MediaInput::SeekPacket);
+        QCOMPARE(avformat_open_input(&format, nullptr, nullptr, nullptr), 0);
+        QVERIFY(avformat_find_stream_info(format, nullptr) >= 0);
+        const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        QVERIFY(audio >= 0);
+        AVStream *stream = format->streams[audio];
+        QList<media::IndexEntry> entries;
+        for (int i = 0; i < avformat_index_get_entries_count(stream); ++i) {
+            const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+            entries.append({entry->pos, entry->timestamp});
+        }
+        QVERIFY(entries.size() > 20);
+        input.SetIndex(entries, stream->time_base.num, stream->time_base.den, int(format->duration / AV_TIME_BASE));
+        AVPacket *packet = av_packet_alloc();
+        while (av_read_frame(format, packet) >= 0)
+            av_packet_unref(packet);
+        av_packet_free(&packet);
+        avio_context_free(&format->pb);
+        avformat_close_input(&format);
+        input.Close();
+
+        std::lock_guard<std::mutex> lock(reportsLock);
+        QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size()) + " " + QString::number(reports.value(0)) + " size " + QString::number(file.size())));
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+        QCOMPARE(QSet<int>(reports.begin(), reports.end()).size(), reports.size()); // only when it grows
+        QCOMPARE(reports.last(), 6);
+        QVERIFY(reports.first() < 6);
     }
 
     // --- which servers are asked ---
