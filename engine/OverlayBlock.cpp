@@ -1,0 +1,83 @@
+#include "OverlayBlock.h"
+
+#include <QtEndian>
+
+namespace {
+constexpr int kPeriodAt = 31;
+constexpr int kMarginAt = 33;
+constexpr int kTableAt = 35;
+constexpr int kImagesAt = kTableAt + OverlayBlock::kSlots;
+constexpr int kTrailer = 32;
+}
+
+bool ParseOverlayBlock(const QByteArray &block, OverlayBlock &out)
+{
+    out = OverlayBlock();
+    if (block.size() < kImagesAt + kTrailer)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+    out.period = qFromBigEndian<quint16>(bytes + kPeriodAt);
+    out.margin = qFromBigEndian<quint16>(bytes + kMarginAt);
+    out.table = block.mid(kTableAt, OverlayBlock::kSlots);
+    const int end = block.size() - kTrailer;
+    int at = kImagesAt;
+    while (at < end) {
+        if (at + 2 > end)
+            return false;
+        const int length = qFromBigEndian<quint16>(bytes + at);
+        at += 2;
+        if (at + length > end)
+            return false;
+        out.images.append(block.mid(at, length));
+        at += length;
+    }
+    return true;
+}
+
+int DecodeOverlayImages(const OverlayBlock &block, std::vector<FramePtr> &images)
+{
+    images.clear();
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_WEBP);
+    if (!codec)
+        return -1;
+    for (const QByteArray &bytes : block.images) {
+        CodecContextPtr context(avcodec_alloc_context3(codec));
+        PacketPtr packet(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        if (!context || !packet || !frame || avcodec_open2(context.get(), codec, nullptr) < 0
+            || av_new_packet(packet.get(), int(bytes.size())) < 0)
+            return -1;
+        memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
+        if (avcodec_send_packet(context.get(), packet.get()) < 0 || avcodec_receive_frame(context.get(), frame.get()) < 0)
+            return -1;
+        images.push_back(std::move(frame));
+    }
+    return 0;
+}
+
+OverlayPlace PlaceOverlay(quint8 flag, int videoWidth, int videoHeight, int imageWidth, int imageHeight, int margin)
+{
+    OverlayPlace place;
+    place.image = flag >> 4;
+    if (flag & 0x01)
+        place.x = margin;
+    else if (flag & 0x02)
+        place.x = videoWidth - imageWidth - margin;
+    else
+        place.x = (videoWidth - imageWidth) / 2;
+    if (flag & 0x04)
+        place.y = margin;
+    else if (flag & 0x08)
+        place.y = videoHeight - imageHeight - margin;
+    else
+        place.y = (videoHeight - imageHeight) / 2;
+    return place;
+}
+
+quint8 OverlayFlagAt(const OverlayBlock &block, qint64 second)
+{
+    if (block.period <= 0 || second < 0)
+        return 0;
+    const qint64 slot = (second / block.period) % OverlayBlock::kSlots;
+    return slot < block.table.size() ? quint8(block.table.at(int(slot))) : 0;
+}

@@ -1,0 +1,155 @@
+#include "Player.h"
+
+#include "FFmpegPtr.h"
+
+#include <QAudioOutput>
+#include <QByteArray>
+
+namespace {
+// Device buffer: 100 ms keeps pause, seek and gain changes quick.
+constexpr int kBufferMsDivisor = 10;
+constexpr int kFreeSpacePollMs = 3;
+}
+
+Player::Player(Outputs outputs)
+    : m_outputs(std::move(outputs))
+{
+}
+
+Player::~Player()
+{
+    StopRun();
+    wait();
+}
+
+void Player::Begin(const QAudioDeviceInfo &device, const QAudioFormat &format)
+{
+    wait(); // the previous run has ended
+    m_device = device;
+    m_format = format;
+    m_running = true;
+    m_playing = true;
+    start(QThread::TimeCriticalPriority);
+}
+
+void Player::Append(AVFrame *frame)
+{
+    if (!m_running) {
+        av_frame_free(&frame);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (int(m_queue.size()) > kQueueBound)
+        m_space.wait(lock);
+    if (m_running)
+        m_queue.push_back(frame);
+    else
+        av_frame_free(&frame);
+    m_data.notify_all();
+}
+
+int Player::Count() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return int(m_queue.size());
+}
+
+void Player::ClearLocked()
+{
+    for (AVFrame *frame : m_queue)
+        av_frame_free(&frame);
+    m_queue.clear();
+    m_space.notify_all();
+}
+
+void Player::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    ClearLocked();
+}
+
+void Player::StopRun()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_running = false;
+    m_playing = true;
+    m_space.notify_all();
+    m_resume.notify_all();
+    m_data.notify_all();
+    ClearLocked();
+}
+
+void Player::SetPlaying(bool playing)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_playing = playing;
+    if (playing)
+        m_resume.notify_all();
+}
+
+void Player::ShowOneFrame()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_showOne = true;
+    m_resume.notify_all();
+}
+
+AVFrame *Player::Take()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (!m_playing && !m_showOne)
+        m_resume.wait(lock, [this] { return m_playing || m_showOne || !m_running; });
+    if (m_queue.empty() && m_running)
+        m_data.wait(lock, [this] { return !m_queue.empty() || !m_running; });
+    if (m_queue.empty() || !m_running)
+        return nullptr;
+    AVFrame *frame = m_queue.front();
+    m_queue.pop_front();
+    m_space.notify_all();
+    return frame;
+}
+
+void Player::run()
+{
+    m_showOne = false;
+    const int bytesPerFrame = m_format.bytesPerFrame();
+    QAudioOutput output(m_device, m_format);
+    output.setBufferSize(m_format.sampleRate() * bytesPerFrame / kBufferMsDivisor);
+    QIODevice *device = output.start();
+    const int period = qMax(output.periodSize(), bytesPerFrame);
+    QByteArray fifo;
+    fifo.reserve(2 * output.bufferSize());
+
+    while (m_running) {
+        AVFrame *frame = Take();
+        if (!frame)
+            continue;
+        FramePtr owned(frame);
+        if (frame->width != 0) {
+            m_showOne = false;
+            if (m_outputs.paint)
+                m_outputs.paint(owned.release());
+            continue;
+        }
+        if (m_showOne)
+            continue; // sound before the wanted picture is skipped
+        const QAudio::Error error = output.error();
+        if (!device || (error != QAudio::NoError && error != QAudio::UnderrunError)) {
+            StopRun();
+            if (m_outputs.failed)
+                m_outputs.failed(device ? int(error) : int(QAudio::OpenError));
+            break;
+        }
+        fifo.append(reinterpret_cast<const char *>(frame->data[0]), frame->nb_samples * bytesPerFrame);
+        owned.reset();
+        int offset = 0;
+        while (fifo.size() - offset >= period && m_running) {
+            while (output.bytesFree() < period && m_running)
+                QThread::msleep(kFreeSpacePollMs);
+            device->write(fifo.constData() + offset, period);
+            offset += period;
+        }
+        fifo.remove(0, offset);
+    }
+    output.stop();
+}
