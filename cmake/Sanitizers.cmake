@@ -12,3 +12,11 @@ elseif(QL_SANITIZE STREQUAL "thread")
 elseif(NOT QL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QL_SANITIZE must be empty, address or thread")
 endif()
+
+# QL_FUZZ=ON (clang only) instruments everything for libFuzzer and builds the
+# fuzz targets under tests/fuzz, with AddressSanitizer.
+option(QL_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(QL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

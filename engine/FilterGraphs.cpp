@@ -100,9 +100,22 @@ QString ChannelMaskText(const AVChannelLayout &layout)
 void AudioGraph::Open(const AVStream *stream, double rate, double volume, const DeviceFormat &device)
 {
     Close();
+    try {
+        Build(stream, rate, volume, device);
+    } catch (const EX &) {
+        Close(); // a half-built graph is never used
+        throw;
+    }
+}
+
+void AudioGraph::Build(const AVStream *stream, double rate, double volume, const DeviceFormat &device)
+{
     m_decoder = OpenDecoder(stream, 1, false, 640);
     const AVCodecContext *d = m_decoder.get();
 
+    m_sampleFormat = d->sample_fmt;
+    m_sampleRate = d->sample_rate;
+    m_channels = d->ch_layout.nb_channels;
     m_graph.reset(Require(avfilter_graph_alloc(), 644));
     m_graph->nb_threads = 1;
     m_sourceArgs = QStringLiteral("sample_rate=%1:sample_fmt=%2:channel_layout=0x%3:time_base=%4/%5")
@@ -136,6 +149,11 @@ void AudioGraph::Close()
 
 bool AudioGraph::Push(AVFrame *frame)
 {
+    // The source takes frames without checking them; a stream that changes
+    // its sound format midway would otherwise be read out of bounds.
+    if (frame->format != m_sampleFormat || frame->sample_rate != m_sampleRate
+        || frame->ch_layout.nb_channels != m_channels)
+        return false;
     return av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) >= 0;
 }
 
@@ -158,10 +176,24 @@ void VideoGraph::Open(const AVStream *stream, bool gpu, int quality, int outWidt
                       const AVFrame *overlay)
 {
     Close();
+    try {
+        Build(stream, gpu, quality, outWidth, outHeight, overlay);
+    } catch (const EX &) {
+        Close(); // a half-built graph is never used
+        throw;
+    }
+}
+
+void VideoGraph::Build(const AVStream *stream, bool gpu, int quality, int outWidth, int outHeight,
+                       const AVFrame *overlay)
+{
     m_decoder = OpenDecoder(stream, kVideoDecoderThreads, true, 610);
     const AVCodecContext *d = m_decoder.get();
     const AVRational sar = d->sample_aspect_ratio.num ? d->sample_aspect_ratio : AVRational{1, 1};
 
+    m_width = d->width;
+    m_height = d->height;
+    m_pixelFormat = d->pix_fmt;
     m_graph.reset(Require(avfilter_graph_alloc(), 614));
     m_graph->nb_threads = gpu ? 1 : kSoftwareGraphThreads;
     m_graph->thread_type = AVFILTER_THREAD_SLICE;
@@ -215,13 +247,18 @@ void VideoGraph::Close()
     m_decoder.reset();
 }
 
-void VideoGraph::Push(AVFrame *frame, AVFrame *overlay)
+bool VideoGraph::Push(AVFrame *frame, AVFrame *overlay)
 {
+    // The graph is built once per item: a picture of another size or format
+    // (a stream that changes midway) is skipped.
+    if (frame->width != m_width || frame->height != m_height || frame->format != m_pixelFormat)
+        return false;
     if (m_overlaySource && overlay) {
         overlay->pts = frame->pts;
         Check(av_buffersrc_add_frame_flags(m_overlaySource, overlay, AV_BUFFERSRC_FLAG_KEEP_REF), 712);
     }
     Check(av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF), 713);
+    return true;
 }
 
 AVFrame *VideoGraph::Pull()

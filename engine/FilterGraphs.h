@@ -23,7 +23,8 @@ public:
     AVCodecContext *Decoder() const { return m_decoder.get(); }
     bool IsOpen() const { return m_graph != nullptr; }
 
-    // Feeds a decoded frame (the caller keeps it); false when the graph refuses it.
+    // Feeds a decoded frame (the caller keeps it); false when the graph refuses
+    // it or its format is not the one the graph was built for.
     bool Push(AVFrame *frame);
     // The next converted frame, or null when none is ready.
     AVFrame *Pull();
@@ -35,10 +36,13 @@ public:
     QString FormatArgs() const { return m_formatArgs; }
 
 private:
+    void Build(const AVStream *stream, double rate, double volume, const DeviceFormat &device);
+
     CodecContextPtr m_decoder;
     FilterGraphPtr m_graph;
     AVFilterContext *m_source = nullptr;
     AVFilterContext *m_sink = nullptr;
+    int m_sampleFormat = -1, m_sampleRate = 0, m_channels = 0;
     QString m_sourceArgs, m_formatArgs;
 };
 
@@ -55,8 +59,9 @@ public:
     bool HasOverlay() const { return m_overlaySource != nullptr; }
 
     // Feeds the overlay picture (stamped with the frame's time) and the frame;
-    // throws 712 and 713.
-    void Push(AVFrame *frame, AVFrame *overlay);
+    // throws 712 and 713. A frame whose size or format differs from the one
+    // the graph was built for is skipped (false).
+    bool Push(AVFrame *frame, AVFrame *overlay);
     AVFrame *Pull();
 
     void SetSize(int width, int height); // throws 702, 703
@@ -65,11 +70,14 @@ public:
     QString ScaleArgs() const { return m_scaleArgs; }
 
 private:
+    void Build(const AVStream *stream, bool gpu, int quality, int outWidth, int outHeight, const AVFrame *overlay);
+
     CodecContextPtr m_decoder;
     FilterGraphPtr m_graph;
     AVFilterContext *m_source = nullptr;
     AVFilterContext *m_overlaySource = nullptr;
     AVFilterContext *m_sink = nullptr;
     bool m_scaled = false;
+    int m_width = 0, m_height = 0, m_pixelFormat = -1;
     QString m_scaleArgs;
 };

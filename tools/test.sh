@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts an X server and a sound server, and
 # runs every test; then builds the thread-heavy tests with ThreadSanitizer and
-# runs them again. Extra arguments go to ctest (for example -R config).
-# QL_SKIP_TSAN=1 skips the sanitizer pass.
+# runs them again, and fuzzes the demuxer and decoders for a minute. Extra arguments go to ctest (for example -R config).
+# QL_SKIP_TSAN=1 skips the sanitizer pass, QL_SKIP_FUZZ=1 the fuzzing pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -18,4 +18,9 @@ if [ "${QL_SKIP_TSAN:-}" != 1 ] && [ $# -eq 0 ]; then
   echo "ThreadSanitizer pass"
   ql_build "$build-tsan" -DQL_SANITIZE=thread -DQL_TOOLS=devserver --target ql_thread_tests
   ctest --test-dir "$build-tsan" --output-on-failure -L threads
+fi
+
+if [ "${QL_SKIP_FUZZ:-}" != 1 ] && [ $# -eq 0 ]; then
+  echo "Fuzzing pass"
+  tests/fuzz/run.sh "$build-fuzz" "${QL_FUZZ_SECONDS:-60}"
 fi
