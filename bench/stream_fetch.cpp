@@ -7,9 +7,21 @@
 #include "Platform.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkProxy>
 
 #include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+}
 
 extern "C" {
 #include <libavutil/error.h>
@@ -26,6 +38,11 @@ int main(int argc, char *argv[])
     }
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", args[1].toUShort()));
 
+    // The transfer alone, from the open to the last byte read, apart from
+    // starting the process (loading Qt and FFmpeg).
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuAtStart = ProcessCpuSeconds();
     MediaInput input(MediaInput::Hooks{
         [] { return false; }, [] { return false; }, [] { return true; }, [](double, const QString &) {}, [](int) {},
         [] { return 2; }});
@@ -48,6 +65,7 @@ int main(int argc, char *argv[])
         }
         total += got;
     }
-    std::printf("%lld\n", static_cast<long long>(total));
+    std::printf("%lld bytes, transfer %.3f s, transfer cpu %.3f s\n", static_cast<long long>(total),
+                clock.nsecsElapsed() / 1e9, ProcessCpuSeconds() - cpuAtStart);
     return 0;
 }
