@@ -2,7 +2,12 @@
 
 #include "Colors.h"
 #include "Config.h"
+#include "CourseDocuments.h"
 #include "Database.h"
+#include "ErrorCodes.h"
+#include "MError.h"
+#include "ServiceNetwork.h"
+#include "UpdateCheck.h"
 #include "WDialog.h"
 
 #include <QApplication>
@@ -29,7 +34,11 @@ Win::Win()
     , m_layout(new QGridLayout(this))
     , m_main(new QWidget(this))
     , m_side(new QWidget(this))
+    , m_error(nullptr)
     , m_grip(new QSizeGrip(this))
+    , m_course(m_network)
+    , m_pictures(m_network)
+    , m_uploads(m_network)
 {
     g_win = this;
     setWindowTitle(QApplication::applicationName());
@@ -49,6 +58,11 @@ Win::Win()
     PlaceSidebar();
     m_grip->resize(kGripSize, kGripSize);
     show();
+
+    ConfigureServiceNetwork(m_network);
+    ConnectCourseSession();
+    m_uploads.ResendAll();
+    CheckForUpdate(m_network, this, [this](int code) { ShowUpdateNotice(code); });
 }
 
 // The start view of the player area: the logo and the program's name.
@@ -66,6 +80,8 @@ void Win::BuildPlayerArea()
     layout->addWidget(logo);
     layout->addWidget(name);
     layout->addStretch();
+
+    m_error = new MError(m_main);
 }
 
 // The sidebar with its head line; the screens it hosts are added later.
@@ -97,6 +113,100 @@ Win::~Win()
 Win *Win::Instance()
 {
     return g_win;
+}
+
+void Win::ConnectCourseSession()
+{
+    connect(&m_course, &CourseSession::Opening, this, [this] {
+        setCursor(Qt::WaitCursor);
+        m_side->setEnabled(false);
+        m_error->Show(kNoError);
+        QCoreApplication::processEvents();
+    });
+    connect(&m_course, &CourseSession::DatabaseFailed, this, &Win::DbError);
+    connect(&m_course, &CourseSession::Vanished, this, [this] {
+        unsetCursor();
+        m_side->setEnabled(true);
+    });
+    connect(&m_course, &CourseSession::Refused, this, [this](int status) { FinishOpen(status, 0, QString()); });
+    connect(&m_course, &CourseSession::Opened, this, &Win::ShowCourse);
+}
+
+void Win::Course(const QByteArray &lid, const QByteArray &cid)
+{
+    m_course.Open(lid, cid);
+}
+
+void Win::ShowCourse(const OpenedCourse &course)
+{
+    SetEngineCourse(course.location);
+    QCoreApplication::processEvents();
+    const CourseInfo info = ReadCourseInfo(course.info);
+    m_courseName = info.name;
+    FinishOpen(kNoError, 0, QString());
+    // The course picture, for the player area's start view.
+    m_pictures.Fetch(m_course.PictureFolder(), info.img);
+    Images(course.data);
+}
+
+// The one place where the open course is handed to the engine: the
+// decoder's set-course call goes here once the engine has its decoder.
+void Win::SetEngineCourse(const CourseLocation &location)
+{
+    m_engineCourse = location;
+}
+
+void Win::FinishOpen(int code, int detail, const QString &text)
+{
+    QCoreApplication::processEvents();
+    if (code != kNoError) {
+        m_error->Show(code, detail, text);
+        m_course.Close();
+    }
+    unsetCursor();
+    m_side->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void Win::CloseCourse(int code, int detail, const QString &text)
+{
+    if (!m_course.IsOpen())
+        return;
+    m_course.Close();
+    m_error->Show(code, detail, text);
+}
+
+void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)
+{
+    if (kind < 0)
+        m_uploads.Add(kind, m_course.Lid(), m_course.Cid(), payload, queueOnly);
+    else
+        m_uploads.Send(kind, payload);
+}
+
+void Win::Images(const QJsonArray &data)
+{
+    m_pictures.FetchAll(m_course.PictureFolder(), data);
+}
+
+void Win::CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done)
+{
+    m_course.CheckExam(payload, std::move(done));
+}
+
+void Win::AddPassedExam(const QByteArray &examId)
+{
+    m_course.AddPassedExam(examId);
+}
+
+void Win::ShowUpdateNotice(int code)
+{
+    if (code == kNoError)
+        return;
+    m_error->Show(code);
+    // A build the service no longer supports keeps the library closed.
+    if (code == kUpdateRequired)
+        m_side->hide();
 }
 
 bool Win::DbError(const QSqlError &error)

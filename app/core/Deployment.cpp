@@ -12,8 +12,8 @@ Q_LOGGING_CATEGORY(lcDeployment, "quillmoret.deployment", QtWarningMsg)
 
 namespace {
 Deployment g_deployment;
-// Platform code 1, build number 32 (last part of the version), no user.
-constexpr const char *kServiceQuery = "p=1&v=32&u=";
+// Platform code 1, the build number, no user.
+constexpr const char *kServiceQuery = "p=1&v=%1&u=";
 }
 
 const Deployment &Deployment::Get()
@@ -69,7 +69,7 @@ QUrl Deployment::ServiceAddress() const
 {
     QUrl url = service;
     url.setPath(QStringLiteral("/"));
-    url.setQuery(QLatin1String(kServiceQuery));
+    url.setQuery(QString::fromLatin1(kServiceQuery).arg(kBuildNumber));
     return url;
 }
 

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+// This build's number, the last part of the version 5.3.2.32; the course
+// service and the update check know the program by it.
+inline constexpr int kBuildNumber = 32;
+
 // Where the program's peers live. Production values are compiled in; a file
 // "deployment.ini" in the data folder may override any of them (see
 // docs/deployment.md). No other code names a host.

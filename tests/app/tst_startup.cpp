@@ -1,5 +1,6 @@
 #include "Config.h"
 #include "Database.h"
+#include "Deployment.h"
 #include "Languages.h"
 #include "Startup.h"
 #include "WDialog.h"
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSvgRenderer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -67,6 +69,18 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(OpenDatabase(m_dir.path()));
         m_config.reset(new Config);
+        // The window talks to the course service while it is built; here
+        // that is a loopback port nobody listens on.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QByteArray service = "service=http://127.0.0.1:" + QByteArray::number(probe.serverPort()) + "\nproxy=none\n";
+        probe.close();
+        QFile ini(m_dir.filePath(QStringLiteral("deployment.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(service);
+        ini.close();
+        Deployment::Load(ini.fileName());
+        Deployment::ApplyNetworkSettings();
     }
 
     void identityAndPalette()

@@ -1,6 +1,7 @@
 // Starts the real program on an X display with a fresh profile and looks at
 // the windows it opens.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -34,6 +35,12 @@ private slots:
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (tools/test.sh starts Xvfb)");
         QVERIFY2(QFile::exists(qEnvironmentVariable("QUILLMORET")), "QUILLMORET must name the program");
         QVERIFY(m_profile.isValid());
+        // The program talks to the course service at start; keep that on a
+        // loopback port nobody listens on.
+        QVERIFY(QDir().mkpath(m_profile.filePath(QStringLiteral("Quillmoret"))));
+        QFile ini(m_profile.filePath(QStringLiteral("Quillmoret/deployment.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("service=http://127.0.0.1:1\nproxy=none\n");
     }
     void cleanup()
     {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Makes sure the pictures a course names exist in its "data" folder,
+// downloading the missing ones from the course service. All downloads run at
+// once on the shared network access manager. A picture is written to a
+// temporary file beside its place and renamed into place only when the whole
+// body arrived and was written, so a failed download or write leaves nothing
+// and is tried again next time. Interface thread only.
+class PictureFetcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PictureFetcher(QNetworkAccessManager &network, QObject *parent = nullptr);
+
+    // Makes sure picture `name` is in `folder`, then runs done (which may be
+    // empty). Names that are not plain file names are never requested.
+    void Fetch(const QString &folder, const QString &name, std::function<void()> done = {});
+    // Every picture a data document names: for each element, the pictures of
+    // its "items" first, then "img", then each of "imgs".
+    void FetchAll(const QString &folder, const QJsonArray &data);
+
+    // Downloads still running.
+    int Pending() const { return m_pending; }
+
+private:
+    QNetworkAccessManager &m_network;
+    int m_pending = 0;
+};

@@ -1,0 +1,160 @@
+// The main window's course service traffic against the real devserver: the
+// update notice and the queued records sent while the window is built, a
+// course opening that ends on the error overlay or in an open course with its
+// pictures, and records made for the open course.
+
+#include "Config.h"
+#include "CourseFixture.h"
+#include "Languages.h"
+#include "MError.h"
+#include "Resources.h"
+#include "ServiceTestbed.h"
+#include "Win.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+QByteArray PlaybackRecord(const QByteArray &lid, const QByteArray &cid, char end)
+{
+    return QByteArray("\x6e\x01") + lid + cid + QByteArray::fromHex(CourseFixture::kVideo) + QByteArray("\0\0\0", 3)
+           + QByteArray(1, end);
+}
+
+QString OverlayMessage(const Win &win)
+{
+    return win.ErrorOverlay()->findChild<QLabel *>(QStringLiteral("Message"))->text();
+}
+
+int QueuedRows()
+{
+    QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM uploads"));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestWinService : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServiceTestbed m_bed;
+    std::unique_ptr<Config> m_config;
+    QTranslator m_english;
+
+private slots:
+    void initTestCase()
+    {
+        InitResources();
+        QVERIFY2(m_bed.Start(), qPrintable(m_bed.Error()));
+        m_config = std::make_unique<Config>();
+        QVERIFY(LoadTranslation(m_english, QStringLiteral("English")));
+        QApplication::installTranslator(&m_english);
+    }
+    void init()
+    {
+        m_bed.Reset();
+        m_bed.fixture->Write("player.txt", "30-32\n");
+    }
+
+    void updateNoticeWhileBuilding_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sidebar");
+        QTest::newRow("newer build") << QByteArray("30-33") << "A new version of the app is available." << true;
+        QTest::newRow("build no longer supported")
+            << QByteArray("33-33")
+            << "This version of the app is no longer supported, please download and instal the new version." << false;
+    }
+    void updateNoticeWhileBuilding()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, sidebar);
+        m_bed.fixture->Write("player.txt", answer);
+        Win win;
+        QTRY_VERIFY_WITH_TIMEOUT(win.ErrorOverlay()->isVisible(), 15000);
+        QCOMPARE(OverlayMessage(win), message);
+        QCOMPARE(win.Sidebar()->isVisible(), sidebar);
+        QCOMPARE(m_bed.Requests("GET", "/player/").size(), 1);
+    }
+
+    void currentBuildShowsNothing()
+    {
+        Win win;
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Requests("GET", "/player/").size(), 1, 15000);
+        QTest::qWait(300);
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+        QVERIFY(win.Sidebar()->isVisible());
+    }
+
+    void queuedRecordsAreSentWhileBuilding()
+    {
+        QSqlQuery insert;
+        insert.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
+        for (char end : {'\x05', '\x06'}) {
+            insert.addBindValue(PlaybackRecord(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), end));
+            QVERIFY(insert.exec());
+        }
+        Win win;
+        QTRY_COMPARE_WITH_TIMEOUT(QueuedRows(), 0, 15000);
+        QCOMPARE(m_bed.Uploads().size(), 2);
+    }
+
+    void openingACourse()
+    {
+        m_bed.AddCourse(ServiceTestbed::Row());
+        ServiceTestbed::Row unknown;
+        unknown.cid = QByteArray::fromHex("c0c1c2c3c4c5c6c7c8c9cacb");
+        m_bed.AddCourse(unknown);
+        Win win;
+
+        win.Course(ServiceTestbed::FixtureLid(), unknown.cid);
+        QTRY_VERIFY_WITH_TIMEOUT(win.ErrorOverlay()->isVisible(), 15000);
+        QCOMPARE(OverlayMessage(win), QStringLiteral("Unknown error 404-0 occured."));
+        QVERIFY(!win.CourseOpen());
+        QVERIFY(win.Sidebar()->isEnabled());
+        QCOMPARE(win.cursor().shape(), Qt::ArrowCursor);
+
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(win.CourseOpen());
+        QVERIFY(win.Sidebar()->isEnabled());
+        QCOMPARE(win.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(win.EngineCourse().contentPath, QStringLiteral(".%1/%2/%3/%4/").arg(CourseFixture::kDomain,
+                 CourseFixture::kLid, CourseFixture::kSegment, CourseFixture::kCid));
+        QCOMPARE(win.EngineCourse().folder, m_bed.CourseFolder());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_bed.CourseFolder() + "/data/course.png"), 15000);
+
+        // While it is open, another card does nothing.
+        win.Course(ServiceTestbed::FixtureLid(), unknown.cid);
+        QTest::qWait(200);
+        QCOMPARE(m_bed.Requests("POST", "/").size(), 2);
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+
+        // Records are made for the open course.
+        const QByteArray payload = QByteArray::fromHex(CourseFixture::kVideo) + QByteArray("\0\x01\0\x02", 4);
+        win.Upload(-1, payload, false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Uploads().size(), 2, 15000); // the 404 above was logged first
+        const QJsonObject record = m_bed.Uploads().last();
+        QCOMPARE(record.value("kind").toInt(), 110);
+        QCOMPARE(record.value("cid").toString(), QString(CourseFixture::kCid));
+        QTRY_COMPARE_WITH_TIMEOUT(QueuedRows(), 0, 15000);
+
+        win.CloseCourse(0, 0, QString());
+        QVERIFY(!win.CourseOpen());
+        win.CloseCourse(550, 0, QString()); // nothing is open: nothing happens
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWinService)
+#include "tst_winservice.moc"
