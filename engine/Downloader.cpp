@@ -18,8 +18,9 @@ namespace {
 constexpr qint64 kMiB = 1024 * 1024;
 // Bytes moved from the reply to the file per write; the reply keeps at most
 // a few of these buffered, so memory stays flat however fast the server is.
-constexpr int kChunkSize = 256 * 1024;
-constexpr qint64 kReplyBuffer = 16 * kChunkSize;
+// Larger pieces mean fewer writes and wake-ups (see docs/performance.md).
+constexpr int kChunkSize = 1024 * 1024;
+constexpr qint64 kReplyBuffer = 8 * kChunkSize;
 const QChar kLeftToRightMark(0x200E);
 }
 
