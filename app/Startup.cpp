@@ -105,7 +105,10 @@ int RunQuillmoret(int argc, char *argv[])
     // association) is added once the window is up.
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() == 2)
-        QTimer::singleShot(0, win.get(), [w = win.get(), file = arguments.at(1)] { ImportCourseFile(w, file); });
+        QTimer::singleShot(0, win.get(), [w = win.get(), file = arguments.at(1)] {
+            if (ImportCourseFile(w, file) > 0)
+                w->ShowLibrary();
+        });
     const int code = app.exec();
     win.reset();
     QApplication::removeTranslator(&translator);

@@ -14,7 +14,11 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -27,6 +31,8 @@ constexpr int kSidebarMaxWidth = 350;
 constexpr int kSidebarMinWidth = 280;
 constexpr int kGripSize = 16;
 constexpr int kLogoSize = 110;
+constexpr int kLidRole = Qt::UserRole;
+constexpr int kCidRole = Qt::UserRole + 1;
 }
 
 Win::Win()
@@ -101,7 +107,34 @@ void Win::BuildSidebar()
     auto *layout = new QVBoxLayout(m_side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(head);
-    layout->addStretch();
+    // A plain list of the library until the courses screen takes its place.
+    m_library = new QListWidget(m_side);
+    m_library->setObjectName(QStringLiteral("library"));
+    layout->addWidget(m_library, 1);
+    connect(m_library, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (m_course.IsOpen())
+            CloseCourse(kNoError, 0, QString());
+        Course(item->data(kLidRole).toByteArray(), item->data(kCidRole).toByteArray());
+    });
+    ShowLibrary();
+}
+
+// Fills the list with the library's courses, the most recently opened first.
+void Win::ShowLibrary()
+{
+    m_library->clear();
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("SELECT lid, cid, info FROM courses ORDER BY last DESC"))) {
+        DbError(query.lastError());
+        return;
+    }
+    const QChar mark(Config::Get().ltr ? 0x200E : 0x200F);
+    while (query.next()) {
+        const QJsonObject info = QJsonDocument::fromJson(query.value(2).toByteArray()).object();
+        auto *item = new QListWidgetItem(mark + info.value(QStringLiteral("name")).toString(), m_library);
+        item->setData(kLidRole, query.value(0).toByteArray());
+        item->setData(kCidRole, query.value(1).toByteArray());
+    }
 }
 
 Win::~Win()
@@ -144,6 +177,7 @@ void Win::ShowCourse(const OpenedCourse &course)
     const CourseInfo info = ReadCourseInfo(course.info);
     m_courseName = info.name;
     FinishOpen(kNoError, 0, QString());
+    ShowLibrary(); // the opened course moves to the top
     // The course picture, for the player area's start view.
     m_pictures.Fetch(m_course.PictureFolder(), info.img);
     Images(course.data);

@@ -12,6 +12,7 @@
 
 class MError;
 class QGridLayout;
+class QListWidget;
 class QSizeGrip;
 class QSqlError;
 
@@ -56,6 +57,8 @@ public:
     bool CourseOpen() const { return m_course.IsOpen(); }
     QString CourseName() const { return m_courseName; }
     const CourseLocation &EngineCourse() const { return m_engineCourse; }
+    // Rebuilds the list of the library's courses in the sidebar.
+    void ShowLibrary();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -75,6 +78,7 @@ private:
     QGridLayout *m_layout;
     QWidget *m_main;
     QWidget *m_side;
+    QListWidget *m_library = nullptr;
     MError *m_error;
     QSizeGrip *m_grip;
     // Declared before its users: they go first, so replies the manager

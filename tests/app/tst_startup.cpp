@@ -303,6 +303,21 @@ private slots:
         QTRY_VERIFY(win.Sidebar()->y() > win.PlayerArea()->y());
     }
 
+    void mainWindowListsTheLibrary()
+    {
+        QSqlQuery query;
+        QVERIFY(query.exec("INSERT INTO courses (lid, cid, info, last) VALUES "
+                           "(x'01', x'0a', '{\"name\":\"Older\"}', 10), (x'01', x'0b', '{\"name\":\"Newer\"}', 20)"));
+        Win win;
+        auto *list = win.findChild<QListWidget *>(QStringLiteral("library"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text().mid(1), QStringLiteral("Newer"));
+        QCOMPARE(list->item(1)->text().mid(1), QStringLiteral("Older"));
+        QCOMPARE(list->item(0)->text().at(0), QChar(0x200F)); // no left-to-right translation installed
+        QVERIFY(query.exec("DELETE FROM courses"));
+    }
+
     void closingSavesRateAndGain()
     {
         m_config->prate = 7;
