@@ -46,9 +46,12 @@ private slots:
         QTemporaryDir dir;
         LinuxPlatform platform;
         const QString missing = dir.filePath(QStringLiteral("a/b/c.quill"));
+        // The nearest existing folder decides the volume; other tests write
+        // meanwhile, so the free bytes are compared loosely.
         QVERIFY(platform.FreeSpace(missing) > 0);
-        QCOMPARE(platform.FreeSpace(missing), platform.FreeSpace(dir.path()));
+        QVERIFY(qAbs(platform.FreeSpace(missing) - platform.FreeSpace(dir.path())) < 1024LL * 1024 * 1024);
         QVERIFY(!platform.VolumeName(missing).isEmpty());
+        QCOMPARE(platform.VolumeName(missing), platform.VolumeName(dir.path()));
         QVERIFY(platform.DataFolder().endsWith(QStringLiteral("/Quillmoret")));
     }
 
