@@ -139,6 +139,22 @@ private slots:
         QVERIFY(WaitForPosition(m_positions.last().seconds + 1, 3000));
     }
 
+    void seekWhilePausedShowsOneFrame()
+    {
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        Open(kLong, m_longSize);
+        QVERIFY(started.wait(5000));
+        QVERIFY(WaitForPosition(2, 5000));
+        QCOMPARE(m_decoder->TogglePause(0), false);
+        QTest::qWait(600);
+        const int paintsBefore = m_paints;
+        m_decoder->Seek(20);
+        QTRY_VERIFY_WITH_TIMEOUT(m_paints > paintsBefore, 3000);
+        QTest::qWait(600);
+        QCOMPARE(m_paints, paintsBefore + 1); // one picture, then still paused
+        QVERIFY(m_decoder->Paused());
+    }
+
     void endRewindsAndPauses()
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
