@@ -12,7 +12,7 @@ build=${QL_BUILD_DIR:-build}
 ql_build "$build"
 ql_start_xvfb
 ql_start_pulse
-ctest --test-dir "$build" --output-on-failure -j2 "$@"
+ctest --test-dir "$build" --output-on-failure -j2 "$@" | tee "$build/ctest-summary.log"
 
 if [ "${QL_SKIP_TSAN:-}" != 1 ] && [ $# -eq 0 ]; then
   echo "ThreadSanitizer pass"
@@ -24,3 +24,7 @@ if [ "${QL_SKIP_FUZZ:-}" != 1 ] && [ $# -eq 0 ]; then
   echo "Fuzzing pass"
   tests/fuzz/run.sh "$build-fuzz" "${QL_FUZZ_SECONDS:-60}"
 fi
+
+# The suite's own count, last, for whoever reads only the closing line.
+awk '/tests passed, .* tests failed out of/ {
+  total = $NF; failed = $4; printf "%d passed, %d failed\n", total - failed, failed }' "$build/ctest-summary.log"
