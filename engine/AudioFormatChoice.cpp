@@ -1,8 +1,17 @@
 #include "AudioFormatChoice.h"
 
+namespace {
+constexpr const char *kDefaultDeviceSetting = "Default Output Device";
+}
+
 QAudioDeviceInfo ChooseOutputDevice(const QString &deviceSetting)
 {
     QAudioDeviceInfo chosen = QAudioDeviceInfo::defaultOutputDevice();
+    // Listing the devices asks every audio backend (ALSA probes its whole
+    // configuration) and costs a noticeable part of opening an item; the
+    // default setting needs no list.
+    if (deviceSetting == QLatin1String(kDefaultDeviceSetting))
+        return chosen;
     for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
         if (device.realm() == QLatin1String("default") && device.deviceName() == deviceSetting)
             chosen = device;

@@ -85,6 +85,8 @@ private slots:
             av_frame_free(&frame);
         });
         m_paints = 0;
+        connect(m_decoder.get(), &Decoder::Error, this,
+                [](int code, int value) { qWarning("engine error %d (%d)", code, value); });
     }
     void cleanup()
     {
@@ -228,7 +230,7 @@ private slots:
         m_config->amono = mono;
         m_config->SetAudioDevice(device);
         Open(kShort, m_shortSize);
-        QVERIFY(WaitForPosition(1, 6000)); // it plays
+        QVERIFY(WaitForPosition(1, 20000)); // it plays (listing devices can be slow)
         QVERIFY2(m_decoder->AudioFormatArgs().contains(expect), qPrintable(m_decoder->AudioFormatArgs()));
         QVERIFY(m_decoder->AudioSourceArgs().contains("channel_layout=0x3:"));
     }
