@@ -49,12 +49,17 @@ int main(int argc, char *argv[])
     decoder.SetSize(window.width(), window.height());
 
     QElapsedTimer clock;
-    qint64 firstPicture = -1, seekAsked = -1, seekPicture = -1;
+    qint64 started = -1, firstPicture = -1, seekAsked = -1, seekPicture = -1;
     int64_t lastPts = 0, ptsAtSeek = 0;
-    QObject::connect(&decoder, &Decoder::Started, &video, [&](MediaItem, int w, int h) { video.Start(w, h); });
+    QObject::connect(&decoder, &Decoder::Started, &video, [&](MediaItem, int w, int h) {
+        started = clock.nsecsElapsed();
+        video.Start(w, h);
+    });
     QObject::connect(&decoder, &Decoder::Paint, &video, [&](AVFrame *frame) {
-        if (firstPicture < 0)
+        if (firstPicture < 0) {
             firstPicture = clock.nsecsElapsed();
+            std::fprintf(stderr, "started %.1f ms, first picture %.1f ms\n", started / 1e6, firstPicture / 1e6);
+        }
         // Pictures already on their way when the seek was asked still arrive;
         // the first one from the new place is well past the old position.
         if (seekAsked >= 0 && seekPicture < 0 && frame->pts > ptsAtSeek + ptsAtSeek / 10)
@@ -78,7 +83,7 @@ int main(int argc, char *argv[])
     clock.start();
     decoder.Open(item, 0);
     const int result = app.exec();
-    std::printf("first picture %.1f ms; seek to picture %.1f ms\n", firstPicture / 1e6,
+    std::printf("started %.1f ms; first picture %.1f ms; seek to picture %.1f ms\n", started / 1e6, firstPicture / 1e6,
                 seekPicture >= 0 ? (seekPicture - seekAsked) / 1e6 : -1.0);
     decoder.Stop(true);
     return result;
