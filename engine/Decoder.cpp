@@ -253,7 +253,7 @@ void Decoder::BuildGraphs()
             m_videoStream = stream;
             std::lock_guard<std::mutex> lock(m_courseLock);
             const AVFrame *overlay = m_overlays.empty() ? nullptr : m_overlays.front().get();
-            m_currentOverlay = m_overlays.empty() ? nullptr : m_overlays.front().get();
+            m_overlayIndex = 0;
             m_video.Open(stream, config.vgpu, config.vquality, m_outWidth, m_outHeight, overlay);
             m_scaleArgs = m_video.ScaleArgs();
             ++m_graphBuilds;
@@ -452,23 +452,26 @@ void Decoder::VideoStep(AVPacket *packet)
 
 void Decoder::OverlayStep(AVFrame *frame)
 {
-    if (m_video.HasOverlay() && m_videoStream->time_base.den) {
+    // The pictures belong to the course and may be replaced by the interface
+    // thread; they are looked up by index and used under the course lock.
+    std::lock_guard<std::mutex> lock(m_courseLock);
+    if (m_video.HasOverlay() && m_videoStream->time_base.den && !m_overlays.empty()) {
         const int64_t timestamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
         const int second = int(m_videoStream->time_base.num * timestamp / m_videoStream->time_base.den);
         if (second != m_lastOverlaySecond) {
             m_lastOverlaySecond = second;
-            std::lock_guard<std::mutex> lock(m_courseLock);
             const quint8 flag = OverlayFlagAt(m_overlayBlock, second);
-            const size_t index = size_t(flag >> 4);
             // A table entry naming a picture the block does not have uses the first.
-            m_currentOverlay = (index < m_overlays.size() ? m_overlays[index] : m_overlays.front()).get();
+            const size_t index = size_t(flag >> 4);
+            m_overlayIndex = index < m_overlays.size() ? index : 0;
+            const AVFrame *picture = m_overlays[m_overlayIndex].get();
             const OverlayPlace place =
-                PlaceOverlay(flag, frame->width, frame->height, m_currentOverlay->width, m_currentOverlay->height,
-                             m_overlayBlock.margin);
+                PlaceOverlay(flag, frame->width, frame->height, picture->width, picture->height, m_overlayBlock.margin);
             m_video.MoveOverlay(place.x, place.y);
         }
     }
-    m_video.Push(frame, m_currentOverlay);
+    AVFrame *overlay = m_overlayIndex < m_overlays.size() ? m_overlays[m_overlayIndex].get() : nullptr;
+    m_video.Push(frame, overlay);
 }
 
 void Decoder::Teardown()
@@ -477,7 +480,7 @@ void Decoder::Teardown()
     m_input.Close();
     m_opened = false;
     m_audioStream = m_videoStream = nullptr;
-    m_currentOverlay = nullptr;
+    m_overlayIndex = 0;
     m_audio.Close();
     m_video.Close();
     if (m_format) {

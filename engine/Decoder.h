@@ -120,7 +120,7 @@ private:
     VideoGraph m_video;
     PacketPtr m_packet;
     FramePtr m_frame;
-    AVFrame *m_currentOverlay = nullptr;
+    size_t m_overlayIndex = 0; // into m_overlays, read under m_courseLock
     double m_frameCounter = 0;
     bool m_afterSeek = false;
     int m_lastOverlaySecond = -1;
