@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSqlError;
+class WContent;
+class WMedia;
+
+// What the course screens ask of the main window. The window sits above
+// this library, so the screens reach it through this interface.
+class MainWindow
+{
+public:
+    virtual ~MainWindow() = default;
+
+    // Opens or refreshes a course of the library.
+    virtual void Course(const QByteArray &lid, const QByteArray &cid) = 0;
+    // Opens a content item of the open course (media, text or exam).
+    virtual void OpenItem(WContent *item) = 0;
+    // Deletes both local files of a media item.
+    virtual void DeleteMediaFiles(WMedia *media) = 0;
+    // Closes the open course; code 0 returns to the courses list quietly.
+    virtual void CloseCourse(int code, int detail, const QString &text) = 0;
+    // Reports a failed query; true when there was an error.
+    virtual bool DbError(const QSqlError &error) = 0;
+    // The open course's identifiers (empty when none is open).
+    virtual QByteArray Lid() const = 0;
+    virtual QByteArray Cid() const = 0;
+    // The player area goes back to its start view.
+    virtual void ShowStartView() = 0;
+};
+
+// The offline download list, as the course screen uses it.
+class DownloadList
+{
+public:
+    virtual ~DownloadList() = default;
+    virtual void AddDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
+                             bool low, qint64 size, const QString &title) = 0;
+};
