@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPair>
+#include <QVector>
+
+// Where playback of the current media item stands, and the stretches of it
+// that were actually played (the playback log), in 5-second units. The saved
+// position of every item is the "metas" row (id, key 0). The window feeds the
+// engine's position reports in and, when the item stops being current, hands
+// the returned payload to the upload queue.
+//
+// Interface thread only (it uses the default database connection).
+class PlaybackPositions
+{
+public:
+    // One finished stretch: (start ÷ 5, end ÷ 5), rounded to nearest.
+    using Stretch = QPair<qint16, qint16>;
+
+    // Where to resume `id`: its saved position when "pcont" is on, else 0.
+    // A failed read counts as 0.
+    static int ReadPosition(const QByteArray &id);
+
+    // A report of second `seconds` (>= 0; the engine's negative reports are
+    // state changes for the window and are ignored here). After a seek the
+    // stretch played so far is closed and a new one starts at `seconds`.
+    void OnPosition(int seconds, bool afterSeek);
+
+    // Saves the position of `id` (whatever "pcont" says), closes the running
+    // stretch and resets for the next item. Returns the playback log payload
+    // (the 12 id bytes, then each stretch as two big-endian signed 16-bit
+    // numbers), or an empty array when nothing was logged. The log is emptied.
+    QByteArray SaveAndStop(const QByteArray &id);
+
+    int Position() const { return m_position; }
+    const QVector<Stretch> &Log() const { return m_log; }
+
+private:
+    void CloseStretch();
+
+    int m_position = 0;
+    int m_stretchStart = 0;
+    QVector<Stretch> m_log;
+};
