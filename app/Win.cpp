@@ -1,47 +1,50 @@
 #include "Win.h"
 
-#include "Colors.h"
+#include "BButton.h"
 #include "Config.h"
 #include "CourseDocuments.h"
 #include "Database.h"
+#include "Decoder.h"
 #include "ErrorCodes.h"
 #include "MError.h"
+#include "MText.h"
+#include "Platform.h"
+#include "RowLook.h"
+#include "SCourse.h"
+#include "SCourses.h"
 #include "ServiceNetwork.h"
 #include "UpdateCheck.h"
+#include "WContent.h"
 #include "WDialog.h"
+#include "WFoot.h"
+#include "WGain.h"
+#include "WHead.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WRate.h"
+#include "WSide.h"
+#include "WSlider.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QIcon>
-#include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
-#include <QListWidget>
-#include <QSqlQuery>
-#include <QVBoxLayout>
 #include <QSizeGrip>
 #include <QSqlError>
+
+#include <cmath>
 
 namespace {
 Win *g_win = nullptr;
 // Above this width the sidebar sits beside the player, else below it.
 constexpr int kWideWidth = 650;
 constexpr int kSidebarMaxWidth = 350;
-constexpr int kSidebarMinWidth = 280;
 constexpr int kGripSize = 16;
-constexpr int kLogoSize = 110;
-constexpr int kLidRole = Qt::UserRole;
-constexpr int kCidRole = Qt::UserRole + 1;
 }
 
 Win::Win()
     : QFrame(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , m_layout(new QGridLayout(this))
-    , m_main(new QWidget(this))
-    , m_side(new QWidget(this))
-    , m_error(nullptr)
-    , m_grip(new QSizeGrip(this))
     , m_course(m_network)
     , m_pictures(m_network)
     , m_uploads(m_network)
@@ -53,92 +56,52 @@ Win::Win()
     setMinimumSize(352, 198);
     resize(900, 600);
 
-    BuildPlayerArea();
-    BuildSidebar();
-
+    ElisionMetrics();
+    m_layout = new QGridLayout(this);
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(1);
+    m_main = new WMain(this);
     m_layout->addWidget(m_main, 0, 0);
     m_layout->setRowStretch(0, 1);
     m_layout->setColumnStretch(0, 1);
+    m_side = new WSide(this, this);
     PlaceSidebar();
+    m_grip = new QSizeGrip(this);
     m_grip->resize(kGripSize, kGripSize);
     show();
+    setCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+
+    ItemIcon(QStringLiteral("vid"));
+    m_text = new MText(m_main);
+    m_main->SetViews(m_text, nullptr);
+
+    m_decoder = std::make_unique<Decoder>();
+    ConnectEngine();
+    m_main->installEventFilter(this);
+    ConnectControls();
+    ApplyStoredControls();
 
     ConfigureServiceNetwork(m_network);
     ConnectCourseSession();
     m_uploads.ResendAll();
     CheckForUpdate(m_network, this, [this](int code) { ShowUpdateNotice(code); });
-}
 
-// The start view of the player area: the logo and the program's name.
-void Win::BuildPlayerArea()
-{
-    m_main->setObjectName(QStringLiteral("main"));
-    auto *logo = new QLabel(m_main);
-    logo->setPixmap(QIcon(QStringLiteral(":/skin/logo")).pixmap(kLogoSize, kLogoSize));
-    logo->setAlignment(Qt::AlignCenter);
-    auto *name = new QLabel(QApplication::applicationName(), m_main);
-    name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
-    auto *layout = new QVBoxLayout(m_main);
-    layout->addStretch();
-    layout->addWidget(logo);
-    layout->addWidget(name);
-    layout->addStretch();
-
-    m_error = new MError(m_main);
-}
-
-// The sidebar with its head line; the screens it hosts are added later.
-void Win::BuildSidebar()
-{
-    m_side->setObjectName(QStringLiteral("WSide"));
-    m_side->setAttribute(Qt::WA_StyledBackground);
-    m_side->setStyleSheet(QStringLiteral("#WSide{background:%1;}").arg(QLatin1String(Colors::SideBackground)));
-    m_side->setLayoutDirection(Config::Get().ltr ? Qt::LeftToRight : Qt::RightToLeft);
-    m_side->setMinimumWidth(kSidebarMinWidth);
-
-    auto *head = new QWidget(m_side);
-    head->setObjectName(QStringLiteral("SHead"));
-    head->setAttribute(Qt::WA_StyledBackground);
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->addWidget(new QLabel(QCoreApplication::translate("SCourses", "Courses List"), head));
-    auto *layout = new QVBoxLayout(m_side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(head);
-    // A plain list of the library until the courses screen takes its place.
-    m_library = new QListWidget(m_side);
-    m_library->setObjectName(QStringLiteral("library"));
-    layout->addWidget(m_library, 1);
-    connect(m_library, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (m_course.IsOpen())
-            CloseCourse(kNoError, 0, QString());
-        Course(item->data(kLidRole).toByteArray(), item->data(kCidRole).toByteArray());
+    Platform::Get().WatchPlayPauseKey(this, [this] {
+        if (SetPlaying(-1))
+            activateWindow();
     });
-    ShowLibrary();
-}
-
-// Fills the list with the library's courses, the most recently opened first.
-void Win::ShowLibrary()
-{
-    m_library->clear();
-    QSqlQuery query;
-    if (!query.exec(QStringLiteral("SELECT lid, cid, info FROM courses ORDER BY last DESC"))) {
-        DbError(query.lastError());
-        return;
-    }
-    const QChar mark(Config::Get().ltr ? 0x200E : 0x200F);
-    while (query.next()) {
-        const QJsonObject info = QJsonDocument::fromJson(query.value(2).toByteArray()).object();
-        auto *item = new QListWidgetItem(mark + info.value(QStringLiteral("name")).toString(), m_library);
-        item->setData(kLidRole, query.value(0).toByteArray());
-        item->setData(kCidRole, query.value(1).toByteArray());
-    }
+    Platform::Get().SetSleepPolicy(false);
+    startTimer(1000);
+    unsetCursor();
 }
 
 Win::~Win()
 {
+    // The engine's queued signals name widgets that go first.
+    if (m_decoder)
+        m_decoder->disconnect(this);
+    m_decoder.reset();
     if (g_win == this)
         g_win = nullptr;
 }
@@ -148,18 +111,81 @@ Win *Win::Instance()
     return g_win;
 }
 
+MError *Win::ErrorOverlay() const
+{
+    return m_main->ErrorOverlay();
+}
+
+void Win::ConnectEngine()
+{
+    Decoder *engine = m_decoder.get();
+    connect(engine, &Decoder::Paint, m_main, &WMain::Paint);
+    connect(engine, &Decoder::Loading, m_main, &WMain::ShowLoading);
+    connect(engine, &Decoder::Started, m_main, &WMain::Started);
+    connect(engine, &Decoder::Downloading, m_main->Foot()->Position(), &WSlider::SetDownloaded);
+    connect(engine, &Decoder::Playing, this, &Win::OnPlaying);
+    connect(engine, &Decoder::Error, this, &Win::OnEngineError);
+    const qreal ratio = m_main->devicePixelRatioF();
+    engine->SetSize(int(std::lround(m_main->width() * ratio)), int(std::lround(m_main->height() * ratio)));
+}
+
+void Win::ConnectControls()
+{
+    WHead *head = m_main->Head();
+    connect(head, &WHead::Pin, this, &Win::ToggleTopmost);
+    connect(head, &WHead::Minimize, this, &QWidget::showMinimized);
+    connect(head, &WHead::Maximize, this, &QWidget::showMaximized);
+    connect(head, &WHead::Normalize, this, &QWidget::showNormal);
+    connect(head, &WHead::FullScreen, this, &QWidget::showFullScreen);
+    connect(head, &WHead::Exit, this, &QWidget::close);
+
+    WFoot *foot = m_main->Foot();
+    connect(foot->PlayButton(), &QPushButton::clicked, this, [this] { SetPlaying(-1); });
+    connect(foot->Position(), &QSlider::valueChanged, this, [this](int value) { m_decoder->Seek(value); });
+    connect(foot->Gain()->Slider(), &QSlider::valueChanged, this, [this](int value) {
+        Config::Get().pgain = value;
+        m_decoder->SetGain(value / 100.0);
+    });
+    connect(foot->Rate()->Slider(), &QSlider::valueChanged, this, &Win::Rate);
+    connect(foot->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
+    connect(m_main->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
+
+    MError *error = m_main->ErrorOverlay();
+    connect(error, &MError::Retry, this, [this] { OpenItem(m_currentMedia); });
+    connect(error, &MError::Redownload, this, [this] {
+        QPointer<WMedia> media = m_currentMedia;
+        if (!media)
+            return;
+        DeleteMediaFiles(media);
+        OpenItem(media);
+    });
+    connect(error, &MError::GoToExam, this, [this] { OpenItem(m_currentExam); });
+}
+
+// The stored volume and rate go through the controls, so a stored value is
+// applied exactly like the user's own change.
+void Win::ApplyStoredControls()
+{
+    const Config &config = Config::Get();
+    m_main->Foot()->Gain()->SetValue(config.pgain, false);
+    m_main->Foot()->Rate()->SetValue(config.prate, false);
+}
+
 void Win::ConnectCourseSession()
 {
     connect(&m_course, &CourseSession::Opening, this, [this] {
         setCursor(Qt::WaitCursor);
         m_side->setEnabled(false);
-        m_error->Show(kNoError);
+        m_main->ShowLoading(0, QString());
         QCoreApplication::processEvents();
     });
     connect(&m_course, &CourseSession::DatabaseFailed, this, &Win::DbError);
     connect(&m_course, &CourseSession::Vanished, this, [this] {
+        QCoreApplication::processEvents();
+        m_main->ShowStartView();
         unsetCursor();
         m_side->setEnabled(true);
+        m_side->ShowCourses();
     });
     connect(&m_course, &CourseSession::Refused, this, [this](int status) { FinishOpen(status, 0, QString()); });
     connect(&m_course, &CourseSession::Opened, this, &Win::ShowCourse);
@@ -176,25 +202,25 @@ void Win::ShowCourse(const OpenedCourse &course)
     QCoreApplication::processEvents();
     const CourseInfo info = ReadCourseInfo(course.info);
     m_courseName = info.name;
+    m_main->PrepareCourse(m_course.PictureFolder(), info.img);
+    m_side->OpenCourse(course.folder, course.info, course.data, course.user);
     FinishOpen(kNoError, 0, QString());
-    ShowLibrary(); // the opened course moves to the top
-    // The course picture, for the player area's start view.
     m_pictures.Fetch(m_course.PictureFolder(), info.img);
     Images(course.data);
 }
 
-// The one place where the open course is handed to the engine: the
-// decoder's set-course call goes here once the engine has its decoder.
+// The one place where the open course is handed to the engine.
 void Win::SetEngineCourse(const CourseLocation &location)
 {
     m_engineCourse = location;
+    m_decoder->SetCourse(location.folder, location.contentPath, location.overlayBlock);
 }
 
 void Win::FinishOpen(int code, int detail, const QString &text)
 {
     QCoreApplication::processEvents();
     if (code != kNoError) {
-        m_error->Show(code, detail, text);
+        m_main->ShowError(code, detail, text);
         m_course.Close();
     }
     unsetCursor();
@@ -206,8 +232,28 @@ void Win::CloseCourse(int code, int detail, const QString &text)
 {
     if (!m_course.IsOpen())
         return;
+    if (code == kNoError && ExamRunning()) {
+        ShowExamActive();
+        return;
+    }
+    m_decoder->Stop(false);
+    SaveAndStop(true, false);
     m_course.Close();
-    m_error->Show(code, detail, text);
+    if (code != kNoError)
+        m_main->ShowError(code, detail, text);
+    else
+        m_main->ShowStartView();
+    m_side->ShowCourses();
+}
+
+void Win::ShowStartView()
+{
+    m_main->ShowStartView();
+}
+
+void Win::ShowLibrary()
+{
+    m_side->ShowCourses();
 }
 
 void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)
@@ -237,7 +283,7 @@ void Win::ShowUpdateNotice(int code)
 {
     if (code == kNoError)
         return;
-    m_error->Show(code);
+    m_main->ShowError(code, 0, QString());
     // A build the service no longer supports keeps the library closed.
     if (code == kUpdateRequired)
         m_side->hide();
@@ -264,26 +310,70 @@ void Win::PlaceSidebar()
     m_layout->removeWidget(m_side);
     if (narrow) {
         m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_side->setMinimumWidth(0);
         m_layout->addWidget(m_side, 1, 0);
     } else {
         m_side->setMaximumWidth(kSidebarMaxWidth);
         m_layout->addWidget(m_side, 0, 1);
     }
+    m_main->SetSidebarBelow(narrow == 1);
 }
 
-void Win::resizeEvent(QResizeEvent *event)
+void Win::ToggleSidebar()
 {
-    QFrame::resizeEvent(event);
-    m_grip->move(width() - kGripSize, height() - kGripSize);
-    m_grip->raise();
-    PlaceSidebar();
+    m_side->setVisible(!m_side->isVisible());
+    m_main->SetSidebarOpen(m_side->isVisible());
+}
+
+void Win::ShowSidebar()
+{
+    m_side->show();
+    m_main->SetSidebarOpen(true);
+}
+
+void Win::ToggleTopmost()
+{
+    m_topmost = !m_topmost;
+    Platform::Get().SetTopmost(this, m_topmost);
+    m_main->Head()->ShowPinned(m_topmost);
+}
+
+void Win::ToggleFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void Win::ShowExamActive()
+{
+    auto *dialog = new WDialog(this);
+    dialog->AddButton(tr("Close"));
+    dialog->SetText(tr("Exam Active."), true);
 }
 
 void Win::closeEvent(QCloseEvent *event)
 {
+    event->ignore();
+    if (ExamRunning()) {
+        ShowExamActive();
+        return;
+    }
+    Quit();
+}
+
+void Win::Quit()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    hide();
+    QCoreApplication::processEvents();
+    m_decoder->Stop(false);
+    SaveAndStop(true, true);
     Config &config = Config::Get();
     config.SaveInt(QStringLiteral("prate"), config.prate);
     config.SaveInt(QStringLiteral("pgain"), config.pgain);
-    event->accept();
     QApplication::quit();
 }

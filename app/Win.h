@@ -2,24 +2,35 @@
 
 #include "CourseLocation.h"
 #include "CourseSession.h"
+#include "MainWindow.h"
 #include "PictureFetcher.h"
+#include "PlaybackPositions.h"
 #include "UploadQueue.h"
+#include "WExam.h"
+#include "WMedia.h"
 
 #include <QFrame>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 
+class Decoder;
 class MError;
+class MText;
 class QGridLayout;
-class QListWidget;
 class QSizeGrip;
 class QSqlError;
+class WDialog;
+class WMain;
+class WSide;
 
 // The program's one top-level window: the player area and the sidebar. It
-// owns the network access manager of all course service traffic and the open
-// course. Interface thread only.
-class Win : public QFrame
+// owns the engine, the network access manager of all course service traffic
+// and the open course, and routes the user's input to them. Interface thread
+// only.
+class Win : public QFrame, public MainWindow
 {
     Q_OBJECT
 
@@ -30,17 +41,23 @@ public:
     // The window of this run, or nullptr before it is built.
     static Win *Instance();
 
-    // Reports a failed query; true when there was an error (the caller stops).
-    bool DbError(const QSqlError &error);
+    // MainWindow
+    void Course(const QByteArray &lid, const QByteArray &cid) override;
+    void OpenItem(WContent *item) override;
+    void DeleteMediaFiles(WMedia *media) override;
+    void CloseCourse(int code, int detail, const QString &text) override;
+    bool DbError(const QSqlError &error) override;
+    QByteArray Lid() const override { return m_course.Lid(); }
+    QByteArray Cid() const override { return m_course.Cid(); }
+    void ShowStartView() override;
 
-    // Opens or refreshes a course; returns at once, the rest follows the
-    // service's reply. Does nothing while a course is being opened or is open.
-    void Course(const QByteArray &lid, const QByteArray &cid);
     // Ends every opening attempt; a non-zero code is shown on the error
     // overlay and ends the opening.
     void FinishOpen(int code, int detail, const QString &text);
-    // Closes the open course, showing code on the error overlay unless it is 0.
-    void CloseCourse(int code, int detail, const QString &text);
+    // mode -1 toggles, 0 pauses, 1 plays; returns whether it now plays.
+    bool SetPlaying(int mode);
+    // Plays at (step + 5) / 10 and shows it; warns once about fast rates.
+    void Rate(int step);
     // kind < 0: a new record of that kind for the open course, queued and,
     // unless queueOnly, sent. kind >= 0: the id of a stored record to send.
     void Upload(int kind, const QByteArray &payload, bool queueOnly);
@@ -49,38 +66,60 @@ public:
     // The exam flow's on-line check and its record of a passed exam.
     void CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done);
     void AddPassedExam(const QByteArray &examId);
-
-    QWidget *PlayerArea() const { return m_main; }
-    QWidget *Sidebar() const { return m_side; }
-    MError *ErrorOverlay() const { return m_error; }
-    bool Narrow() const { return m_narrow == 1; }
-    bool CourseOpen() const { return m_course.IsOpen(); }
-    QString CourseName() const { return m_courseName; }
-    const CourseLocation &EngineCourse() const { return m_engineCourse; }
-    // Rebuilds the list of the library's courses in the sidebar.
+    // The sidebar's courses list, rebuilt.
     void ShowLibrary();
 
+    WMain *PlayerArea() const { return m_main; }
+    WSide *Sidebar() const { return m_side; }
+    MError *ErrorOverlay() const;
+    Decoder *Engine() const { return m_decoder.get(); }
+    bool Narrow() const { return m_narrow == 1; }
+    bool Topmost() const { return m_topmost; }
+    bool Playing() const { return m_playing; }
+    bool CourseOpen() const { return m_course.IsOpen(); }
+    QString CourseName() const { return m_courseName; }
+    QString CourseFolder() const { return m_course.Folder(); }
+    const CourseLocation &EngineCourse() const { return m_engineCourse; }
+    WContent *CurrentItem() const { return m_currentItem; }
+    WMedia *CurrentMedia() const { return m_currentMedia; }
+    const PlaybackPositions &Positions() const { return m_positions; }
+    bool ExamRunning() const;
+
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void BuildPlayerArea();
-    void BuildSidebar();
-    void PlaceSidebar();
+    void ConnectEngine();
+    void ConnectControls();
     void ConnectCourseSession();
+    void ApplyStoredControls();
+    void PlaceSidebar();
+    bool HandleKey(QKeyEvent *event);
+    bool FilterPlayerArea(QEvent *event);
     void ShowCourse(const OpenedCourse &course);
     void SetEngineCourse(const CourseLocation &location);
     void ShowUpdateNotice(int code);
+    void OnPlaying(int seconds, bool afterSeek);
+    void OnEngineError(int code, int value, const QString &text);
+    void ToggleSidebar();
+    void ShowSidebar();
+    void ToggleTopmost();
+    void ToggleFullScreen();
+    void SeekBy(int seconds);
+    void ShowExamActive();
+    // Leaves the current item: its position is stored, its playback log
+    // sent (only queued while the window closes) and the engine stopped.
+    void SaveAndStop(bool closingCourse, bool closingWindow);
+    void Quit();
 
+    bool m_topmost = false;
+    bool m_dragging = false;
+    bool m_playing = false;
     int m_narrow = -1;
     QString m_courseName;
-    QGridLayout *m_layout;
-    QWidget *m_main;
-    QWidget *m_side;
-    QListWidget *m_library = nullptr;
-    MError *m_error;
-    QSizeGrip *m_grip;
+    QPoint m_dragAnchor;
     // Declared before its users: they go first, so replies the manager
     // aborts as it goes reach no handler.
     QNetworkAccessManager m_network;
@@ -88,4 +127,16 @@ private:
     PictureFetcher m_pictures;
     UploadQueue m_uploads;
     CourseLocation m_engineCourse;
+    std::unique_ptr<Decoder> m_decoder;
+    QPointer<WContent> m_currentItem;
+    QPointer<WMedia> m_currentMedia;
+    QPointer<WExam> m_currentExam;
+    QSizeGrip *m_grip;
+    QGridLayout *m_layout;
+    WMain *m_main;
+    WSide *m_side;
+    MText *m_text;
+    PlaybackPositions m_positions;
+    QPointer<WDialog> m_rateNotice;
+    bool m_closing = false;
 };

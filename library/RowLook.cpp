@@ -1,5 +1,7 @@
 #include "RowLook.h"
 
+#include "Config.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QHash>
@@ -8,9 +10,14 @@
 
 #include <cmath>
 
+bool InterfaceLeftToRight()
+{
+    return Config::Get().ltr;
+}
+
 QChar DirectionMark()
 {
-    return QApplication::layoutDirection() == Qt::LeftToRight ? QChar(0x200E) : QChar(0x200F);
+    return InterfaceLeftToRight() ? QChar(0x200E) : QChar(0x200F);
 }
 
 const QFontMetrics &ElisionMetrics()

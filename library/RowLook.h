@@ -7,6 +7,8 @@
 
 // Looks shared by course cards, content rows and segment heads.
 
+// The interface's direction, decided at start-up by the chosen language.
+bool InterfaceLeftToRight();
 // U+200E while the interface runs left to right, U+200F otherwise.
 QChar DirectionMark();
 

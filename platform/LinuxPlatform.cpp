@@ -1,5 +1,10 @@
 #include "LinuxPlatform.h"
 
+#include "MediaKeys.h"
+#include "SessionBus.h"
+#include "SleepInhibitor.h"
+#include "X11KeepAbove.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,6 +14,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QWidget>
+#include <QWindow>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -31,6 +38,14 @@ QStorageInfo StorageOf(const QString &path)
         dir.setPath(QFileInfo(dir.absolutePath()).absolutePath());
     return QStorageInfo(dir.absolutePath());
 }
+}
+
+LinuxPlatform::~LinuxPlatform()
+{
+    // Only a platform that ends before the application (tests) still owns
+    // anything here.
+    delete m_mediaKeys;
+    delete m_sleep;
 }
 
 QString LinuxPlatform::DataFolder() const
@@ -79,4 +94,53 @@ void LinuxPlatform::PrepareProcess()
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
+}
+
+void LinuxPlatform::WatchPlayPauseKey(QWidget *window, std::function<void()> toggle)
+{
+    delete m_mediaKeys;
+    const std::optional<QDBusConnection> bus = SessionBus();
+    if (!bus || !window)
+        return;
+    m_mediaKeys = new MediaKeys(*bus, window, std::move(toggle));
+    m_mediaKeys->SetPlaying(m_playing);
+}
+
+void LinuxPlatform::SetPlaybackStatus(bool playing)
+{
+    m_playing = playing;
+    if (m_mediaKeys)
+        m_mediaKeys->SetPlaying(playing);
+}
+
+void LinuxPlatform::SetSleepPolicy(bool videoPlaying)
+{
+    if (!m_sleep) {
+        const std::optional<QDBusConnection> bus = SessionBus();
+        if (!bus || !QCoreApplication::instance())
+            return;
+        m_sleep = new SleepInhibitor(*bus, QCoreApplication::instance());
+    }
+    m_sleep->SetVideoPlaying(videoPlaying);
+}
+
+// QWidget::setWindowFlag would hide a shown window to recreate it. The
+// native window takes the hint in place, and the widget's own flags are
+// brought along so that they stay true; a window already on screen needs the
+// request to the window manager as well.
+void LinuxPlatform::SetTopmost(QWidget *window, bool on)
+{
+    if (!window)
+        return;
+    window = window->window();
+    const Qt::WindowFlags flags = on ? window->windowFlags() | Qt::WindowStaysOnTopHint
+                                     : window->windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (!window->isVisible() || !window->windowHandle()) {
+        window->setWindowFlags(flags);
+        return;
+    }
+    window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    window->overrideWindowFlags(flags);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        RequestKeepAbove(window->winId(), on);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 // The operating-system services the program uses. Everything the program asks
@@ -28,6 +30,21 @@ public:
     virtual bool StartDetachedSelf() = 0;
     // Process-wide settings, once at start before any thread is started.
     virtual void PrepareProcess() {}
+
+    // Desktop integration; each does nothing where the system offers no such
+    // service, and the program runs on without it.
+    // Calls toggle when the keyboard's media play/pause key is pressed, also
+    // while another program has the focus. Once, for the main window.
+    virtual void WatchPlayPauseKey(QWidget * /*window*/, std::function<void()> /*toggle*/) {}
+    // Tells the desktop whether playback is running (the media key's routing
+    // and the desktop's player controls follow it).
+    virtual void SetPlaybackStatus(bool /*playing*/) {}
+    // Keeps the system awake from the first call for the rest of the run, and
+    // the display on as long as videoPlaying.
+    virtual void SetSleepPolicy(bool /*videoPlaying*/) {}
+    // Keeps window above all other windows, or releases it, without moving or
+    // resizing it.
+    virtual void SetTopmost(QWidget * /*window*/, bool /*on*/) {}
 
     // The implementation in force. Tests may install their own (not owned).
     static Platform &Get();

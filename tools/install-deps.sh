@@ -10,6 +10,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5sql5-sqlite libqt5svg5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   libqt5opengl5-dev
+  libxcb1-dev
   # FFmpeg 5.1 and the media tools
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev
   libswresample-dev libswscale-dev ffmpeg
@@ -18,8 +19,9 @@ packages=(
   # resources
   fonttools fonts-roboto-unhinted espeak-ng sox
   # what the program and its tests run against
-  xvfb xauth x11-utils libgl1-mesa-dri pulseaudio pulseaudio-utils dbus-x11
+  xvfb xauth x11-utils xdotool libgl1-mesa-dri pulseaudio pulseaudio-utils dbus-x11
   fonts-dejavu-core curl time
+  dbus-daemon
 )
 
 missing=()

@@ -147,6 +147,10 @@
 <context>
     <name>SCourses</name>
     <message>
+        <source>Add Course</source>
+        <translation>إضافة دورة</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>قائمة الدورات</translation>
     </message>
@@ -477,6 +481,10 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
     <message>
         <source>Close APP</source>
         <translation>إغلاق البرنامج</translation>

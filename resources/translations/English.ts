@@ -143,6 +143,10 @@
 <context>
     <name>SCourses</name>
     <message>
+        <source>Add Course</source>
+        <translation>Add Course</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>Courses List</translation>
     </message>
@@ -461,6 +465,10 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>Close APP</source>
         <translation>Close the Program</translation>

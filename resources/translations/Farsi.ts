@@ -151,6 +151,10 @@
 <context>
     <name>SCourses</name>
     <message>
+        <source>Add Course</source>
+        <translation>افزودن دوره</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>فهرست دوره‌ها</translation>
     </message>
@@ -481,6 +485,10 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Close</source>
+        <translation>بستن</translation>
+    </message>
     <message>
         <source>Close APP</source>
         <translation>بستن برنامه</translation>

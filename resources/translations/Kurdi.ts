@@ -151,6 +151,10 @@
 <context>
     <name>SCourses</name>
     <message>
+        <source>Add Course</source>
+        <translation>زیادکردنی خول</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>لیستی خولەکان</translation>
     </message>
@@ -481,6 +485,10 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Close</source>
+        <translation>داخستن</translation>
+    </message>
     <message>
         <source>Close APP</source>
         <translation>داخستنی بەرنامەکە</translation>

@@ -4,6 +4,10 @@
 #include "Languages.h"
 #include "Startup.h"
 #include "WDialog.h"
+#include "SCourses.h"
+#include "WCourse.h"
+#include "WMain.h"
+#include "WSide.h"
 #include "Win.h"
 
 #include <QApplication>
@@ -306,16 +310,18 @@ private slots:
     void mainWindowListsTheLibrary()
     {
         QSqlQuery query;
+        QVERIFY(query.exec("INSERT INTO licenses (lid, info) VALUES (x'01', '{}')"));
         QVERIFY(query.exec("INSERT INTO courses (lid, cid, info, last) VALUES "
                            "(x'01', x'0a', '{\"name\":\"Older\"}', 10), (x'01', x'0b', '{\"name\":\"Newer\"}', 20)"));
         Win win;
-        auto *list = win.findChild<QListWidget *>(QStringLiteral("library"));
-        QVERIFY(list);
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->item(0)->text().mid(1), QStringLiteral("Newer"));
-        QCOMPARE(list->item(1)->text().mid(1), QStringLiteral("Older"));
-        QCOMPARE(list->item(0)->text().at(0), QChar(0x200F)); // no left-to-right translation installed
+        const QList<WCourse *> cards = win.Sidebar()->Courses()->Cards();
+        QCOMPARE(cards.size(), 2);
+        const auto name = [](WCourse *card) { return card->findChild<QLabel *>(QStringLiteral("name"))->text(); };
+        QCOMPARE(name(cards[0]).mid(1), QStringLiteral("Newer"));
+        QCOMPARE(name(cards[1]).mid(1), QStringLiteral("Older"));
+        QCOMPARE(name(cards[0]).at(0), QChar(0x200F)); // no left-to-right translation installed
         QVERIFY(query.exec("DELETE FROM courses"));
+        QVERIFY(query.exec("DELETE FROM licenses"));
     }
 
     void closingSavesRateAndGain()

@@ -9,6 +9,8 @@
 #include "MError.h"
 #include "Resources.h"
 #include "ServiceTestbed.h"
+#include "WMain.h"
+#include "WSide.h"
 #include "Win.h"
 
 #include <QApplication>

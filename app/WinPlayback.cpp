@@ -1,0 +1,140 @@
+// Opening items, playing and pausing, the rate, and leaving an item with its
+// position and playback log.
+
+#include "Win.h"
+
+#include "Config.h"
+#include "Decoder.h"
+#include "ErrorCodes.h"
+#include "MText.h"
+#include "Platform.h"
+#include "WContent.h"
+#include "WDialog.h"
+#include "WExam.h"
+#include "WFoot.h"
+#include "WMain.h"
+#include "WMedia.h"
+#include "WRate.h"
+#include "WText.h"
+
+#include <QDir>
+#include <QFile>
+
+bool Win::ExamRunning() const
+{
+    return m_currentExam && m_currentExam->Running();
+}
+
+void Win::OpenItem(WContent *item)
+{
+    if (!item || item == m_currentItem || m_decoder->PendingOpens() > 0)
+        return;
+    if (ExamRunning()) {
+        ShowExamActive();
+        return;
+    }
+    SaveAndStop(false, false);
+    m_main->ShowLoading(0, QString());
+    WExam *prerequisite = item->Prerequisite();
+    if (prerequisite && !prerequisite->Passed()) {
+        m_currentExam = prerequisite;
+        m_main->ShowError(kExamNotPassed, 0, QString());
+        return;
+    }
+    m_currentItem = item;
+    item->SetCurrent(true);
+    if (auto *media = qobject_cast<WMedia *>(item)) {
+        m_currentMedia = media;
+        const MediaItem engineItem = media->Item();
+        m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
+    } else if (auto *text = qobject_cast<WText *>(item)) {
+        m_text->Show(text->NameKey(), text->Text());
+        m_main->ShowText();
+    } else if (auto *exam = qobject_cast<WExam *>(item)) {
+        m_currentExam = exam;
+        m_main->ShowExam();
+    }
+}
+
+bool Win::SetPlaying(int mode)
+{
+    if (!m_decoder)
+        return false;
+    m_main->Activity(true);
+    m_playing = m_decoder->TogglePause(mode);
+    m_main->Foot()->ShowPlaying(m_playing);
+    // The system never sleeps while the program runs; the display stays on
+    // while a video plays.
+    const bool video = m_playing && m_currentMedia && !m_currentMedia->Item().audio;
+    Platform::Get().SetSleepPolicy(video);
+    Platform::Get().SetPlaybackStatus(m_playing);
+    return m_playing;
+}
+
+void Win::Rate(int step)
+{
+    Config &config = Config::Get();
+    config.prate = step;
+    const double rate = (step + 5) / 10.0;
+    m_decoder->SetRate(rate);
+    m_main->Foot()->Rate()->SetLabel(QString::asprintf("%01.1fx", rate));
+    if (config.pratea || step <= 5 || m_rateNotice)
+        return;
+    m_rateNotice = new WDialog(this);
+    m_rateNotice->AddButton(tr("Understand"), [] {
+        Config &config = Config::Get();
+        config.pratea = true;
+        config.SaveInt(QStringLiteral("pratea"), 1);
+    });
+    m_rateNotice->SetText(tr("Rate Computation."), true);
+}
+
+void Win::OnPlaying(int seconds, bool afterSeek)
+{
+    if (seconds < 0) {
+        SetPlaying(seconds == -1 ? 1 : 0);
+        ShowSidebar();
+        return;
+    }
+    m_positions.OnPosition(seconds, afterSeek);
+    m_main->Foot()->ShowPosition(seconds);
+}
+
+void Win::OnEngineError(int code, int value, const QString &text)
+{
+    SaveAndStop(false, false);
+    ShowSidebar();
+    m_main->ShowError(code, value, text);
+}
+
+void Win::SaveAndStop(bool closingCourse, bool closingWindow)
+{
+    SetPlaying(0);
+    if (!closingCourse)
+        m_main->ShowCoursePicture();
+    if (m_currentItem) {
+        m_currentItem->SetCurrent(false);
+        if (m_currentMedia && m_currentItem == m_currentMedia) {
+            const QByteArray payload = m_positions.SaveAndStop(m_currentMedia->Item().id);
+            m_main->Foot()->ShowPosition(0);
+            if (!payload.isEmpty())
+                Upload(-1, payload, closingWindow);
+            m_decoder->Stop(closingWindow);
+        }
+    }
+    // The current media stays known, so the error overlay can reopen it.
+    m_currentItem = nullptr;
+    m_currentExam = nullptr;
+}
+
+void Win::DeleteMediaFiles(WMedia *media)
+{
+    if (!media)
+        return;
+    if (media == m_currentMedia)
+        SaveAndStop(false, false);
+    const QDir folder(m_course.Folder());
+    const QString stem = QString::fromLatin1(media->Item().id.toHex());
+    QFile::remove(folder.filePath(stem + QStringLiteral(".quill")));
+    QFile::remove(folder.filePath(stem + QStringLiteral("L.quill")));
+}

@@ -1,0 +1,94 @@
+#include "SCourse.h"
+
+#include "CourseDocuments.h"
+#include "RowLook.h"
+#include "WExam.h"
+#include "WMedia.h"
+#include "WSegment.h"
+#include "WText.h"
+
+#include <QDir>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SCourse::SCourse(MainWindow *win, DownloadList *downloads, QWidget *parent)
+    : WSPane(QString(), parent)
+    , m_win(win)
+    , m_downloads(downloads)
+{
+}
+
+void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const QJsonArray &data,
+                    const QJsonObject &user)
+{
+    SetTitle(ElideName(ReadCourseInfo(info).name));
+
+    if (QWidget *previous = Body()->takeWidget())
+        previous->deleteLater();
+    m_items.clear();
+    m_rows.clear();
+    m_folder = courseFolder;
+    m_content = new QWidget;
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 10);
+
+    const CourseOutline outline = BuildOutline(data, ReadUserDocument(user));
+    QVector<WSegment *> segments;
+    for (const ContentEntry &entry : outline.segments) {
+        auto *segment = new WSegment(entry, m_content);
+        segments.append(segment);
+    }
+    // Segments go into the layout where they stand in the course, between
+    // the items that precede and follow them.
+    int nextSegment = 0;
+    const auto addSegmentsUpTo = [&](int last) {
+        for (; nextSegment <= last; ++nextSegment) {
+            layout->addWidget(segments[nextSegment]);
+            m_rows.append(segments[nextSegment]);
+        }
+    };
+
+    const QString dataFolder = QDir(courseFolder).filePath(QStringLiteral("data"));
+    for (const OutlineItem &outlined : outline.items) {
+        addSegmentsUpTo(outlined.segment);
+        WSegment *segment = outlined.segment >= 0 ? segments[outlined.segment] : nullptr;
+        auto *prerequisite = outlined.prerequisite >= 0 ? static_cast<WExam *>(m_items[outlined.prerequisite]) : nullptr;
+        const ContentEntry &entry = outlined.entry;
+        WContent *item = nullptr;
+        if (entry.IsMedia())
+            item = new WMedia(entry, outlined.number, segment, prerequisite, this);
+        else if (entry.type == EntryType::Exam)
+            item = new WExam(entry, outlined.number, segment, prerequisite, this, outlined.passed);
+        else
+            item = new WText(entry, outlined.number, segment, prerequisite, this, dataFolder);
+        m_items.append(item);
+        if (segment) {
+            segment->AddItem(item);
+        } else {
+            item->setParent(m_content);
+            layout->addWidget(item);
+            m_rows.append(item);
+        }
+    }
+    addSegmentsUpTo(segments.size() - 1);
+    layout->addStretch();
+
+    Body()->setWidget(m_content);
+    show();
+}
+
+void SCourse::Search(const QString &text)
+{
+    for (WSearch *row : qAsConst(m_rows))
+        row->Search(text);
+}
+
+WContent *SCourse::FindItem(const QByteArray &id) const
+{
+    for (WContent *item : m_items) {
+        if (item->Id() == id)
+            return item;
+    }
+    return nullptr;
+}

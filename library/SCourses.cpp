@@ -1,0 +1,97 @@
+#include "SCourses.h"
+
+#include "BButton.h"
+#include "CourseImport.h"
+#include "MainWindow.h"
+#include "WCourse.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+
+SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List"), parent), m_win(win)
+{
+    BackButton()->hide();
+    m_addCourse = new BButton("plus", tr("Add Course"), 18, 30, 0, 0, this);
+    m_downloads = new BButton("download", tr("Scheduled Downloads"), 18, 30, 0, 0, this);
+    m_settings = new BButton("setting", tr("Settings"), 18, 30, 0, 0, this);
+    TitleRow()->addWidget(m_addCourse);
+    TitleRow()->addWidget(m_downloads);
+    TitleRow()->addWidget(m_settings);
+    connect(m_addCourse, &QPushButton::clicked, this, &SCourses::AskForFile);
+}
+
+bool SCourses::Reload()
+{
+    CloseSearch();
+    if (QWidget *old = Body()->takeWidget())
+        old->deleteLater();
+    m_cards.clear();
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(15);
+    Body()->setWidget(content);
+
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("SELECT courses.lid, courses.cid, courses.path, courses.info, licenses.info AS linfo "
+                                   "FROM courses JOIN licenses ON courses.lid = licenses.lid "
+                                   "ORDER BY courses.last DESC"))) {
+        m_win->DbError(query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        auto *card = new WCourse(m_win, query.value(0).toByteArray(), query.value(1).toByteArray(),
+                                 query.value(2).toString(), query.value(3).toString(), content);
+        // Deferred so that the card's menu and dialog have closed first.
+        connect(card, &WCourse::Deleted, this, [this] { QTimer::singleShot(1, this, &SCourses::CourseDeleted); });
+        layout->addWidget(card);
+        m_cards << card;
+    }
+    if (m_cards.isEmpty())
+        return false;
+    layout->addStretch();
+    show();
+    QCoreApplication::processEvents();
+    setEnabled(true);
+    return true;
+}
+
+void SCourses::Search(const QString &text)
+{
+    for (WCourse *card : Cards())
+        card->setVisible(text.isEmpty() || card->NameKey().contains(text) || card->DescriptionKey().contains(text));
+}
+
+void SCourses::Leave()
+{
+    setEnabled(false);
+    hide();
+}
+
+QList<WCourse *> SCourses::Cards() const
+{
+    QList<WCourse *> cards;
+    for (const QPointer<WCourse> &card : m_cards)
+        if (card)
+            cards << card;
+    return cards;
+}
+
+void SCourses::ImportFile(const QString &file)
+{
+    if (ImportCourseFile(window(), file) > 0)
+        Reload();
+}
+
+void SCourses::AskForFile()
+{
+    const QString file = QFileDialog::getOpenFileName(window(), tr("Add Course"), QString(), "*.qlcourse");
+    if (!file.isEmpty())
+        ImportFile(file);
+}

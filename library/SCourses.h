@@ -1,0 +1,48 @@
+#pragma once
+
+#include "WSPane.h"
+
+#include <QList>
+#include <QPointer>
+
+class MainWindow;
+class WCourse;
+
+// The courses list: one card per course of the library, the most recently
+// opened first, with a search and the way to the downloads and settings
+// screens.
+class SCourses : public WSPane
+{
+    Q_OBJECT
+
+public:
+    explicit SCourses(MainWindow *win, QWidget *parent = nullptr);
+
+    // Rebuilds the cards from the database; true (and shown) when the
+    // library has at least one course.
+    bool Reload();
+    void Search(const QString &text) override;
+    // A course is being opened: the list steps aside until the next Reload.
+    void Leave();
+    // Adds the courses of a package file to the library and rebuilds the list.
+    void ImportFile(const QString &file);
+
+    BButton *DownloadsButton() const { return m_downloads; }
+    BButton *SettingsButton() const { return m_settings; }
+    BButton *AddCourseButton() const { return m_addCourse; }
+    QList<WCourse *> Cards() const;
+
+signals:
+    // A card removed its course from the library; emitted once its menu and
+    // dialog have closed.
+    void CourseDeleted();
+
+private:
+    void AskForFile();
+
+    MainWindow *m_win;
+    BButton *m_addCourse;
+    BButton *m_downloads;
+    BButton *m_settings;
+    QList<QPointer<WCourse>> m_cards;
+};

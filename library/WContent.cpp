@@ -1,0 +1,115 @@
+#include "WContent.h"
+
+#include "Colors.h"
+#include "ContentText.h"
+#include "CourseDocuments.h"
+#include "DescriptionLabel.h"
+#include "MainWindow.h"
+#include "RowLook.h"
+#include "SCourse.h"
+#include "WSegHead.h"
+#include "WSegment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+// Opacity of the arrow of the segment holding the open item, and the one
+// that restores it (an effect at full opacity would draw nothing different).
+constexpr qreal kLockedArrowOpacity = 0.3;
+constexpr qreal kFreeArrowOpacity = 0.999;
+}
+
+WContent::WContent(Kind kind, const ContentEntry &entry, int number, qint64 seconds, WSegment *segment,
+                   WExam *prerequisite, SCourse *course, QWidget *parent)
+    : WSearch(parent)
+    , m_id(entry.id)
+    , m_kind(kind)
+    // Reading times in minutes can overflow once turned into seconds.
+    , m_seconds(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX)))
+    , m_number(number)
+    , m_title(entry.name)
+    , m_prerequisite(prerequisite)
+    , m_segment(segment)
+    , m_course(course)
+{
+    m_nameKey = entry.name.toLower();
+    m_descKey = entry.desc.toLower();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(15, 6, 15, 6);
+    layout->setSpacing(0);
+
+    auto *row = new QWidget(this);
+    row->setCursor(Qt::PointingHandCursor);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    auto *name = new QLabel(DirectionMark() + ElideName(QString::number(number) + QStringLiteral(". ") + entry.name), row);
+    name->setObjectName(QStringLiteral("name"));
+    name->setTextFormat(Qt::PlainText);
+    name->setToolTip(entry.name);
+    rowLayout->addWidget(name);
+    rowLayout->addStretch();
+    if (m_seconds > 0) {
+        m_timeLabel = new QLabel(TimeLabelText(m_seconds), row);
+        m_timeLabel->setObjectName(QStringLiteral("time"));
+        m_timeLabel->setContentsMargins(4, 3, 4, 0);
+        rowLayout->addWidget(m_timeLabel);
+    }
+    auto *icon = new QLabel(row);
+    icon->setPixmap(ItemIcon(entry.typeName));
+    rowLayout->addWidget(icon);
+    layout->addWidget(row);
+
+    if (HasVisibleText(entry.desc)) {
+        m_descLabel = NewDescriptionLabel(DescriptionHtml(entry.desc, DirectionMark()), this);
+        m_descLabel->setContentsMargins(0, 5, 0, 0);
+        m_descLabel->hide();
+        layout->addWidget(m_descLabel);
+    }
+}
+
+void WContent::SetCurrent(bool on)
+{
+    setStyleSheet(on ? QStringLiteral("WContent {background: ") + QLatin1String(Colors::CurrentBackground)
+                           + QStringLiteral("} #name {font-weight: bold} #desc, #time, #name {color: ")
+                           + QLatin1String(Colors::CurrentText) + QStringLiteral("}")
+                     : QString());
+    if (m_descLabel)
+        m_descLabel->setVisible(on);
+    if (!m_segment)
+        return;
+    WSegHead *head = m_segment->Head();
+    head->SetToggleEnabled(!on);
+    head->SetArrowOpacity(on ? kLockedArrowOpacity : kFreeArrowOpacity);
+    m_segment->SetHoldsOpenItem(on);
+    if (on)
+        m_segment->SetExpanded(true);
+}
+
+bool WContent::Search(const QString &text)
+{
+    const bool visible = text.isEmpty() || m_nameKey.contains(text) || m_descKey.contains(text);
+    setVisible(visible);
+    return visible;
+}
+
+void WContent::Open()
+{
+    if (m_course && m_course->Window())
+        m_course->Window()->OpenItem(this);
+}
+
+void WContent::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Open();
+    else
+        WSearch::mouseReleaseEvent(event);
+}

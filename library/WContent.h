@@ -1,0 +1,61 @@
+#pragma once
+
+#include "WSearch.h"
+
+#include <QByteArray>
+
+struct ContentEntry;
+class QLabel;
+class SCourse;
+class WExam;
+class WSegment;
+
+// A content item of the course: one row with its number, name, time and
+// type icon, and a description shown while it is the open item.
+class WContent : public WSearch
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Media = 0, Text = 1, Exam = 2 };
+
+    // seconds: the item's time (0: none); prerequisite: the last
+    // prerequisite exam before the item; segment: the segment holding it.
+    WContent(Kind kind, const ContentEntry &entry, int number, qint64 seconds, WSegment *segment,
+             WExam *prerequisite, SCourse *course, QWidget *parent = nullptr);
+
+    QByteArray Id() const { return m_id; }
+    Kind ItemKind() const { return m_kind; }
+    int Seconds() const { return m_seconds; }
+    int Number() const { return m_number; }
+    // "name" unaltered.
+    QString Title() const { return m_title; }
+    WExam *Prerequisite() const { return m_prerequisite; }
+    WSegment *Segment() const { return m_segment; }
+    SCourse *Course() const { return m_course; }
+    // Null when the description shows nothing.
+    QLabel *DescriptionLabel() const { return m_descLabel; }
+    // Null when the item has no time.
+    QLabel *TimeLabel() const { return m_timeLabel; }
+
+    // Marks or unmarks the open item; its segment stays expanded meanwhile.
+    void SetCurrent(bool on);
+    bool Search(const QString &text) override;
+
+protected:
+    // Asks the main window to open this item.
+    void Open();
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QByteArray m_id;
+    Kind m_kind;
+    int m_seconds;
+    int m_number;
+    QString m_title;
+    WExam *m_prerequisite;
+    WSegment *m_segment;
+    SCourse *m_course;
+    QLabel *m_descLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
+};

@@ -1,0 +1,146 @@
+#include "WMedia.h"
+
+#include "Config.h"
+#include "ContentText.h"
+#include "CourseDocuments.h"
+#include "MainWindow.h"
+#include "SCourse.h"
+#include "WAction.h"
+#include "WDialog.h"
+
+#include <QFileInfo>
+#include <QGestureEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTapAndHoldGesture>
+
+WMedia::WMedia(const ContentEntry &entry, int number, WSegment *segment, WExam *prerequisite, SCourse *course,
+               QWidget *parent)
+    : WContent(Kind::Media, entry, number, entry.time / 1000, segment, prerequisite, course, parent)
+    , m_audio(entry.typeName == QLatin1String("aud"))
+    , m_img(entry.img)
+    , m_sizes{entry.size[0], entry.size[1]}
+    , m_masks{entry.cdn[0], entry.cdn[1]}
+{
+    for (const ChapterMark &mark : entry.marks)
+        m_chapters.append(Chapter{mark.name, mark.time});
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+MediaItem WMedia::Item() const
+{
+    MediaItem item;
+    item.id = Id();
+    item.sizes[0] = m_sizes[0];
+    item.sizes[1] = m_sizes[1];
+    item.masks[0] = m_masks[0];
+    item.masks[1] = m_masks[1];
+    item.title = Title();
+    item.duration = Seconds();
+    item.audio = m_audio;
+    item.picture = m_img;
+    item.chapters = m_chapters;
+    item.tag = this;
+    return item;
+}
+
+bool WMedia::MenuLow() const
+{
+    return Config::Get().vlow && m_sizes[1] != 0;
+}
+
+QString WMedia::MenuFile() const
+{
+    return MediaFilePath(Course() ? Course()->CourseFolder() : QString(), Id(), MenuLow());
+}
+
+bool WMedia::MenuOffersDownload() const
+{
+    // Missing or incomplete on disk.
+    return QFileInfo(MenuFile()).size() < Size(MenuLow());
+}
+
+bool WMedia::MenuOffersDelete() const
+{
+    return QFileInfo::exists(MenuFile());
+}
+
+QStringList WMedia::MenuEntries() const
+{
+    QStringList entries;
+    if (MenuOffersDownload())
+        entries << tr("Add to Download List");
+    if (MenuOffersDelete())
+        entries << tr("Delete File");
+    return entries;
+}
+
+void WMedia::FillMenu(QMenu *menu)
+{
+    const auto add = [this, menu](const QString &text, void (WMedia::*handler)()) {
+        auto *action = new WAction(text, menu);
+        connect(action, &QAction::triggered, this, handler);
+        menu->addAction(action);
+    };
+    if (MenuOffersDownload())
+        add(tr("Add to Download List"), &WMedia::AddToDownloads);
+    if (MenuOffersDelete())
+        add(tr("Delete File"), &WMedia::AskDelete);
+}
+
+void WMedia::Menu(const QPoint &pos)
+{
+    QMenu menu(this);
+    FillMenu(&menu);
+    if (!menu.isEmpty())
+        menu.exec(pos);
+}
+
+void WMedia::AddToDownloads()
+{
+    SCourse *course = Course();
+    // Without a download list (none built yet) the entry does nothing.
+    if (!course || !course->Downloads() || !course->Window())
+        return;
+    const bool low = MenuLow();
+    course->Downloads()->AddDownload(course->Window()->Lid(), course->Window()->Cid(), Id(), low, Size(low),
+                                     Title());
+}
+
+void WMedia::AskDelete()
+{
+    auto *dialog = new WDialog(window());
+    dialog->AddButton(tr("Cancel"));
+    // The course may be rebuilt while the dialog is open; then the row is gone.
+    QPointer<WMedia> self(this);
+    dialog->AddButton(tr("Delete File"), [self] {
+        if (self && self->Course() && self->Course()->Window())
+            self->Course()->Window()->DeleteMediaFiles(self);
+    });
+    dialog->SetText(tr("Delete %1 File?").arg(Title()), true);
+}
+
+bool WMedia::event(QEvent *event)
+{
+    if (!isEnabled())
+        return WContent::event(event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            Open();
+        else if (mouse->button() == Qt::RightButton)
+            Menu(mouse->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Gesture) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (QGesture *hold = gestures->gesture(Qt::TapAndHoldGesture)) {
+            gestures->accept(hold);
+            if (hold->state() == Qt::GestureStarted)
+                Menu(static_cast<QTapAndHoldGesture *>(hold)->position().toPoint());
+            return true;
+        }
+    }
+    return WContent::event(event);
+}

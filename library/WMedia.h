@@ -1,0 +1,55 @@
+#pragma once
+
+#include "WContent.h"
+
+#include "MediaItem.h"
+
+#include <QStringList>
+
+class QMenu;
+
+// A video or audio item. Opens on a left click; a right click or a
+// tap-and-hold brings up its menu (download, delete the local file).
+class WMedia : public WContent
+{
+    Q_OBJECT
+
+public:
+    WMedia(const ContentEntry &entry, int number, WSegment *segment, WExam *prerequisite, SCourse *course,
+           QWidget *parent = nullptr);
+
+    bool Audio() const { return m_audio; }
+    QString Picture() const { return m_img; }
+    qint64 Size(bool low) const { return m_sizes[low ? 1 : 0]; }
+    int Mask(bool low) const { return m_masks[low ? 1 : 0]; }
+    QVector<Chapter> Chapters() const { return m_chapters; }
+    // The item as the engine and the player area see it; tag is this row.
+    MediaItem Item() const;
+
+    // The quality the menu works on: low when "vlow" is on and the item
+    // has a low-quality file.
+    bool MenuLow() const;
+    // The local file of that quality.
+    QString MenuFile() const;
+    // The entries Menu shows now, in order.
+    QStringList MenuEntries() const;
+    // Adds those entries to menu, wired to their actions.
+    void FillMenu(QMenu *menu);
+    // Runs the menu at pos (screen coordinates) until it closes.
+    void Menu(const QPoint &pos);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    bool MenuOffersDownload() const;
+    bool MenuOffersDelete() const;
+    void AddToDownloads();
+    void AskDelete();
+
+    bool m_audio;
+    QString m_img;
+    qint64 m_sizes[2];
+    int m_masks[2];
+    QVector<Chapter> m_chapters;
+};

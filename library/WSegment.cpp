@@ -1,0 +1,59 @@
+#include "WSegment.h"
+
+#include "ContentText.h"
+#include "CourseDocuments.h"
+#include "DescriptionLabel.h"
+#include "WContent.h"
+#include "WSegHead.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+WSegment::WSegment(const ContentEntry &entry, QWidget *parent)
+    : WSearch(parent)
+    , m_name(entry.name)
+    , m_desc(entry.desc)
+{
+    m_nameKey = m_name.toLower();
+    m_descKey = m_desc.toLower();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_head = new WSegHead(this, m_name, this);
+    m_body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 7, 0, 7);
+    m_bodyLayout->setSpacing(0);
+    layout->addWidget(m_head);
+    layout->addWidget(m_body);
+    m_body->hide();
+
+    if (HasVisibleText(m_desc)) {
+        QLabel *desc = NewDescriptionLabel(DescriptionHtml(m_desc), m_body);
+        desc->setContentsMargins(15, 0, 15, 7);
+        m_bodyLayout->addWidget(desc);
+    }
+}
+
+void WSegment::AddItem(WContent *item)
+{
+    m_bodyLayout->addWidget(item);
+}
+
+void WSegment::SetExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    m_body->setVisible(expanded);
+    m_head->SetArrow(expanded);
+}
+
+bool WSegment::Search(const QString &text)
+{
+    bool anyItem = false;
+    for (WSearch *row : m_body->findChildren<WSearch *>(QString(), Qt::FindDirectChildrenOnly))
+        anyItem = row->Search(text) || anyItem;
+    const bool visible = text.isEmpty() || anyItem || m_nameKey.contains(text) || m_descKey.contains(text);
+    setVisible(visible);
+    return visible;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "WSearch.h"
+
+struct ContentEntry;
+class QVBoxLayout;
+class WContent;
+class WSegHead;
+
+// A collapsible segment of the content tree: a head and, below it while
+// expanded, the description and the segment's items.
+class WSegment : public WSearch
+{
+    Q_OBJECT
+
+public:
+    explicit WSegment(const ContentEntry &entry, QWidget *parent = nullptr);
+
+    void AddItem(WContent *item);
+    bool Search(const QString &text) override;
+
+    bool Expanded() const { return m_expanded; }
+    // Shows or hides the body and turns the arrow.
+    void SetExpanded(bool expanded);
+    // Set while one of its items is the open one (see WContent::SetCurrent).
+    bool HoldsOpenItem() const { return m_holdsOpenItem; }
+    void SetHoldsOpenItem(bool holds) { m_holdsOpenItem = holds; }
+
+    QString Name() const { return m_name; }
+    QString Desc() const { return m_desc; }
+    WSegHead *Head() const { return m_head; }
+    QWidget *Body() const { return m_body; }
+
+private:
+    QString m_name;
+    QString m_desc;
+    bool m_expanded = false;
+    bool m_holdsOpenItem = false;
+    WSegHead *m_head;
+    QWidget *m_body;
+    QVBoxLayout *m_bodyLayout;
+};

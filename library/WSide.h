@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
+
+class MainWindow;
+class SCourse;
+class SCourses;
+class WPane;
+
+// The sidebar: a stack of full-height screens of which one is shown at a
+// time (none while the library is empty and no other screen is open).
+class WSide : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit WSide(MainWindow *win, QWidget *parent = nullptr);
+
+    // Hides every screen and rebuilds the courses list, which shows itself
+    // when the library is not empty.
+    void ShowCourses();
+    // The course's documents are ready: the course screen takes the sidebar.
+    void OpenCourse(const QString &folder, const QJsonObject &info, const QJsonArray &data, const QJsonObject &user);
+
+    SCourses *Courses() const { return m_courses; }
+    SCourse *CourseScreen() const { return m_course; }
+    WPane *DownloadsScreen() const { return m_downloads; }
+    WPane *SettingsScreen() const { return m_settings; }
+
+private:
+    void ShowDownloads();
+    void ShowSettings();
+
+    MainWindow *m_win;
+    SCourses *m_courses;
+    // Placeholders until the downloads and settings screens exist.
+    WPane *m_downloads;
+    WPane *m_settings;
+    SCourse *m_course;
+};

@@ -1,0 +1,66 @@
+#include "WRate.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "WSlider.h"
+
+namespace {
+constexpr int RestWidth = 36;
+constexpr int HoverWidth = 170;
+}
+
+double StepRate(int step)
+{
+    return (step + 5) / 10.0;
+}
+
+QString RateLabel(double rate)
+{
+    return QString::asprintf("%01.1fx", rate);
+}
+
+WRate::WRate(int bottomMargin, QWidget *parent) : QWidget(parent)
+{
+    m_slider = new WSlider(0, 35, 5, this);
+    m_slider->hide();
+    m_label = new QLabel(RateLabel(1.0), this);
+    m_label->setFixedSize(36, 16);
+    m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label->setStyleSheet(QStringLiteral("background: #DDD; color: #111; border-radius: 3px; font-size: 12px; "
+                                          "padding: 2px 3px; font-weight: bold"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, bottomMargin);
+    layout->setSpacing(0);
+    layout->addWidget(m_slider);
+    layout->addWidget(m_label);
+    setFixedSize(RestWidth, 40);
+}
+
+void WRate::SetValue(int v, bool relative)
+{
+    m_slider->setValue(relative ? m_slider->value() + v : v);
+}
+
+void WRate::SetLabel(const QString &text)
+{
+    m_label->setText(text);
+}
+
+QString WRate::Label() const
+{
+    return m_label->text();
+}
+
+void WRate::enterEvent(QEvent *)
+{
+    setFixedWidth(HoverWidth);
+    m_slider->show();
+}
+
+void WRate::leaveEvent(QEvent *)
+{
+    m_slider->hide();
+    setFixedWidth(RestWidth);
+}

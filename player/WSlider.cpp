@@ -1,0 +1,138 @@
+#include "WSlider.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+#include <QtMath>
+
+#include "Colors.h"
+#include "SClickable.h"
+
+GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded, const QVector<Chapter> *chapters)
+{
+    GrooveLayout layout;
+    const double perUnit = double(width) / qMax(maximum, 1);
+    layout.downloaded = qRound(width * downloaded);
+    layout.played = qRound(value * perUnit);
+    int left = 0;
+    if (chapters) {
+        // Two columns before each chapter mark stay empty.
+        for (const Chapter &chapter : *chapters) {
+            const int mark = qRound(chapter.start * perUnit);
+            if (mark - 2 >= left)
+                layout.segments.append({left, mark - 2});
+            left = qMax(left, mark + 1);
+        }
+    }
+    if (width - 1 >= left)
+        layout.segments.append({left, width - 1});
+    return layout;
+}
+
+int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x)
+{
+    if (maximum <= 0)
+        return -1;
+    int found = -1;
+    for (int i = 0; i < chapters.size(); ++i) {
+        if (qRound(double(width - 2) * chapters[i].start / maximum) <= x)
+            found = i;
+    }
+    return found;
+}
+
+// One style for all sliders, owned by the application so that it outlives
+// every widget that uses it.
+static QStyle *ClickableStyle()
+{
+    static QPointer<SClickable> style;
+    if (!style) {
+        style = new SClickable;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
+    : QSlider(Qt::Horizontal, parent), m_played(Colors::Accent)
+{
+    setStyle(ClickableStyle());
+    setFocusPolicy(Qt::NoFocus);
+    setRange(minimum, maximum);
+    setValue(value);
+}
+
+void WSlider::SetDownloaded(int t)
+{
+    m_downloaded = maximum() == 0 ? 0.0 : double(t) / maximum();
+    update();
+}
+
+void WSlider::SetChapters(const QVector<Chapter> *chapters)
+{
+    m_chapters = chapters;
+    update();
+}
+
+bool WSlider::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_chapters && !m_chapters->isEmpty()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = ChapterAt(width(), maximum(), *m_chapters, help->x());
+        // An empty text hides the tip before the first mark.
+        QToolTip::showText(help->globalPos(), index < 0 ? QString() : m_chapters->at(index).name, this);
+        return true;
+    }
+    return QSlider::event(event);
+}
+
+void WSlider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const GrooveLayout layout = LayoutGroove(width(), maximum(), value(), m_downloaded, m_chapters);
+    const int top = height() / 2 - 1;
+    auto fill = [&](int left, int end, const QColor &color) {
+        if (end > left)
+            painter.fillRect(QRect(left, top, end - left, 2), color);
+    };
+    for (const GrooveSegment &segment : layout.segments) {
+        const int end = segment.right + 1;
+        fill(segment.left, end, m_track);
+        fill(segment.left, qMin(end, layout.downloaded), m_downloadedColor);
+        fill(segment.left, qMin(end, layout.played), m_played);
+    }
+
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+}
+
+void WSlider::mousePressEvent(QMouseEvent *event)
+{
+    // Seeking into the part that is not on disk yet would only stall.
+    if (event->x() >= DownloadedLimit()) {
+        event->accept();
+        return;
+    }
+    QSlider::mousePressEvent(event);
+}
+
+void WSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    const int limit = qFloor(DownloadedLimit());
+    if (event->x() <= limit) {
+        QSlider::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF local(limit, event->localPos().y());
+    QMouseEvent held(event->type(), local, event->windowPos() + (local - event->localPos()),
+                     event->screenPos() + (local - event->localPos()), event->button(), event->buttons(),
+                     event->modifiers(), event->source());
+    QSlider::mouseMoveEvent(&held);
+    event->setAccepted(held.isAccepted());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QSlider>
+#include <QVector>
+
+#include "MediaItem.h"
+
+// One run of groove columns, first and last column included.
+struct GrooveSegment
+{
+    int left;
+    int right;
+};
+
+// Where the groove of a slider is painted: the runs between chapter gaps and
+// the columns before which it counts as downloaded and as played.
+struct GrooveLayout
+{
+    QVector<GrooveSegment> segments;
+    int downloaded = 0;
+    int played = 0;
+};
+
+GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded,
+                          const QVector<Chapter> *chapters);
+
+// Index of the chapter whose mark lies at or before column x, -1 before the
+// first mark or without chapters.
+int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x);
+
+// A horizontal slider that jumps to the clicked place, paints its groove
+// with the downloaded and played parts and the chapter gaps, and keeps the
+// user out of the part that is not downloaded yet.
+class WSlider : public QSlider
+{
+    Q_OBJECT
+
+public:
+    WSlider(int minimum, int maximum, int value, QWidget *parent = nullptr);
+
+    // t in the slider's units; the fraction of t over the maximum is on disk.
+    void SetDownloaded(int t);
+    double Downloaded() const { return m_downloaded; }
+
+    // The list must outlive the slider or be replaced first; nullptr: none.
+    void SetChapters(const QVector<Chapter> *chapters);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    double DownloadedLimit() const { return width() * m_downloaded; }
+
+    const QVector<Chapter> *m_chapters = nullptr;
+    QColor m_track{"#555"};
+    QColor m_downloadedColor{"#CCC"};
+    QColor m_played;
+    double m_downloaded = 1.0;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+// The main window, download list and system services as the course screen
+// sees them, recording what the rows ask of them.
+
+#include "MainWindow.h"
+#include "Platform.h"
+
+#include <QList>
+#include <QUrl>
+#include <QVector>
+
+class RecordingWindow : public MainWindow
+{
+public:
+    void Course(const QByteArray &, const QByteArray &) override {}
+    void OpenItem(WContent *item) override { opened.append(item); }
+    void DeleteMediaFiles(WMedia *media) override { deleted.append(media); }
+    void CloseCourse(int, int, const QString &) override {}
+    bool DbError(const QSqlError &) override { return false; }
+    QByteArray Lid() const override { return "lid-1"; }
+    QByteArray Cid() const override { return "cid-1"; }
+    void ShowStartView() override {}
+
+    QList<WContent *> opened;
+    QList<WMedia *> deleted;
+};
+
+class RecordingDownloads : public DownloadList
+{
+public:
+    struct Request
+    {
+        QByteArray lid, cid, mid;
+        bool low;
+        qint64 size;
+        QString title;
+    };
+    void AddDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, bool low, qint64 size,
+                     const QString &title) override
+    {
+        requests.append({lid, cid, mid, low, size, title});
+    }
+    QVector<Request> requests;
+};
+
+class RecordingPlatform : public Platform
+{
+public:
+    QString DataFolder() const override { return QString(); }
+    qint64 FreeSpace(const QString &) const override { return -1; }
+    QString VolumeName(const QString &) const override { return QString(); }
+    bool OpenUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    void CopyToClipboard(const QString &) override {}
+    bool StartDetachedSelf() override { return false; }
+
+    QList<QUrl> opened;
+};

@@ -1,0 +1,385 @@
+#include "CoursesFixture.h"
+#include "Config.h"
+#include "Database.h"
+#include "Deployment.h"
+#include "SCourses.h"
+#include "WCourse.h"
+#include "WLoad.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+const QByteArray kLid = QByteArray::fromHex("00112233445566778899aabb");
+const QByteArray kCidA = QByteArray::fromHex("0000000000000000000000a1");
+const QByteArray kCidB = QByteArray::fromHex("0000000000000000000000b2");
+const QByteArray kCidC = QByteArray::fromHex("0000000000000000000000c3");
+
+QString Info(const QString &name, const QString &desc)
+{
+    return QStringLiteral("{\"name\":\"%1\",\"desc\":\"%2\"}").arg(name, desc);
+}
+
+// Counts the filter passes the search field starts.
+class CountingCourses : public SCourses
+{
+public:
+    using SCourses::SCourses;
+    void Search(const QString &text) override
+    {
+        searches << text;
+        SCourses::Search(text);
+    }
+    QStringList searches;
+};
+
+QStringList VisibleNames(SCourses &screen)
+{
+    QStringList names;
+    for (WCourse *card : screen.Cards())
+        if (!card->isHidden())
+            names << card->NameKey();
+    return names;
+}
+
+QString PathInDatabase(const QByteArray &cid)
+{
+    QSqlQuery query;
+    query.prepare("SELECT path FROM courses WHERE cid = ?");
+    query.addBindValue(cid);
+    query.exec();
+    return query.next() ? query.value(0).toString() : QStringLiteral("<no row>");
+}
+}
+
+class TestCourses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(OpenDatabase(m_dir->filePath("profile")));
+        m_config.reset();
+        m_config = std::make_unique<Config>();
+        m_platform = RecordingPlatform();
+        Platform::Install(&m_platform);
+        m_window = RecordingWindow();
+    }
+
+    void emptyLibraryKeepsListHidden()
+    {
+        SCourses screen(&m_window);
+        QVERIFY(!screen.Reload());
+        QVERIFY(screen.isHidden());
+        QVERIFY(screen.Cards().isEmpty());
+        QVERIFY(m_window.dbErrors.isEmpty());
+    }
+
+    void listsCoursesByLastUseAndOpensOnClick()
+    {
+        AddCourse(kLid, kCidA, Info("Algebra", "numbers"), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", "cells"), "/b", 30);
+        AddCourse(kLid, kCidC, "not json", "/c", 20);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QVERIFY(screen.isVisible() && screen.isEnabled());
+        QCOMPARE(VisibleNames(screen), (QStringList{"biology", "", "algebra"}));
+        QCOMPARE(screen.Cards().first()->Path(), QString("/b"));
+
+        QTest::mouseClick(screen.Cards().last(), Qt::LeftButton);
+        QCOMPARE(m_window.opened, QList<QByteArray>{kLid + '/' + kCidA});
+
+        // Leaving for a course disables the list until the next rebuild,
+        // which follows the new order by last use.
+        screen.Leave();
+        QVERIFY(screen.isHidden() && !screen.isEnabled());
+        QTest::mouseClick(screen.Cards().last(), Qt::LeftButton);
+        QCOMPARE(m_window.opened.size(), 1);
+        QVERIFY(QSqlQuery().exec("UPDATE courses SET last = 99 WHERE cid = x'0000000000000000000000a1'"));
+        QVERIFY(screen.Reload());
+        QVERIFY(screen.isVisible() && screen.isEnabled());
+        QCOMPARE(VisibleNames(screen), (QStringList{"algebra", "biology", ""}));
+    }
+
+    void databaseErrorGoesToTheWindow()
+    {
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        QVERIFY(QSqlQuery().exec("DROP TABLE licenses"));
+        SCourses screen(&m_window);
+        QVERIFY(!screen.Reload());
+        QCOMPARE(m_window.dbErrors.size(), 1);
+        QVERIFY(screen.Cards().isEmpty());
+    }
+
+    void searchMatchesNamesAndDescriptionMarkup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("upper-case title") << "algebra" << QStringList{"linear algebra"};
+        QTest::newRow("inside a tag of the description") << "<i>" << QStringList{"biology"};
+        QTest::newRow("description text") << "cells" << QStringList{"biology"};
+        QTest::newRow("shared letters") << "l" << QStringList{"biology", "linear algebra"};
+        QTest::newRow("empty shows all") << "" << QStringList{"biology", "linear algebra"};
+        QTest::newRow("no match") << "chemistry" << QStringList{};
+    }
+
+    void searchMatchesNamesAndDescriptionMarkup()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, visible);
+        AddCourse(kLid, kCidA, Info("Linear ALGEBRA", "numbers"), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", "<i>Cells</i>"), "/b", 30);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        screen.Search("chemistry"); // a previous filter must not linger
+        screen.Search(text);
+        QCOMPARE(VisibleNames(screen), visible);
+    }
+
+    void typingFiltersOnceAfterThePause()
+    {
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", ""), "/b", 30);
+        CountingCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        screen.SearchButton()->click();
+        QVERIFY(screen.SearchField()->isVisible());
+
+        QElapsedTimer sinceLastKey;
+        for (const char *key : {"A", "L", "G"}) {
+            QTest::keyClicks(screen.SearchField(), key);
+            sinceLastKey.start();
+            QTest::qWait(200);
+        }
+        QVERIFY(screen.Body()->isHidden());
+        QVERIFY(screen.SearchLoad()->isVisible() && screen.SearchLoad()->Animating());
+        QVERIFY(screen.searches.isEmpty());
+        QTest::qWait(1200 - int(sinceLastKey.elapsed()));
+        QVERIFY(screen.searches.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 1, 1000);
+        QVERIFY(sinceLastKey.elapsed() >= 1500);
+        QCOMPARE(screen.searches.first(), QString("alg"));
+        QVERIFY(screen.Body()->isVisible() && screen.SearchLoad()->isHidden());
+        QCOMPARE(VisibleNames(screen), QStringList{"algebra"});
+        QTest::qWait(300);
+        QCOMPARE(screen.searches.size(), 1);
+
+        // Deleting every character shows every card again after the pause.
+        QTest::keyClick(screen.SearchField(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(screen.SearchField(), Qt::Key_Backspace);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 2, 2500);
+        QCOMPARE(VisibleNames(screen), (QStringList{"biology", "algebra"}));
+    }
+
+    void closeSearchShowsEverythingAndRestoresTheHead()
+    {
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", ""), "/b", 30);
+        CountingCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        screen.SearchButton()->click();
+        QTest::keyClicks(screen.SearchField(), "bio");
+        QTRY_COMPARE_WITH_TIMEOUT(VisibleNames(screen), QStringList{"biology"}, 2500);
+        screen.CloseSearchButton()->click();
+        QCOMPARE(screen.searches.last(), QString());
+        QCOMPARE(VisibleNames(screen), (QStringList{"biology", "algebra"}));
+        QVERIFY(screen.SearchField()->text().isEmpty() && !screen.SearchField()->isVisible());
+        QVERIFY(screen.SearchButton()->isVisible());
+    }
+
+    void pagesOpenOnTheWebHost()
+    {
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        WCourse *card = screen.Cards().first();
+        QVERIFY(ChooseMenuEntry(card, "Support Page"));
+        QVERIFY(ChooseMenuEntry(card, "Download Page"));
+        const QString host = Deployment::Get().webHost;
+        QCOMPARE(m_platform.urls,
+                 (QList<QUrl>{QUrl("https://" + host + "/00112233445566778899aabb/0000000000000000000000a1"),
+                              QUrl("https://" + host + "/download/00112233445566778899aabb/0000000000000000000000a1")}));
+    }
+
+    void descriptionLinksOpenOnlyWebAndMail()
+    {
+        AddCourse(kLid, kCidA, Info("Algebra", "<a href='https://x.test/'>site</a>"), "/a", 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QLabel *description = screen.Cards().first()->findChild<QLabel *>("desc");
+        QVERIFY(description);
+        QVERIFY(!description->openExternalLinks());
+        for (const char *link : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "https://x.test/",
+                                 "mailto:a@x.test"})
+            emit description->linkActivated(link);
+        QCOMPARE(m_platform.urls, (QList<QUrl>{QUrl("https://x.test/"), QUrl("mailto:a@x.test")}));
+    }
+
+    void showStorageLocationOpensThatFolder()
+    {
+        const QString folder = m_dir->filePath("a#b?c%d");
+        QVERIFY(QDir().mkpath(folder));
+        AddCourse(kLid, kCidA, Info("Algebra", ""), folder, 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Show Storage Location"));
+        QCOMPARE(m_platform.urls.size(), 1);
+        QVERIFY(m_platform.urls.first().isLocalFile());
+        QCOMPARE(m_platform.urls.first().toLocalFile(), folder);
+        QVERIFY(!OnlyDialog(&screen));
+
+        // When the desktop cannot open it, the path is offered for copying.
+        m_platform.openerWorks = false;
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Show Storage Location"));
+        WDialog *dialog = OnlyDialog(&screen);
+        QVERIFY(dialog);
+        QVERIFY(DialogText(dialog).contains(folder.toHtmlEscaped()));
+        QVERIFY(Answer(dialog, "Copy"));
+        QCOMPARE(m_platform.clipboard, folder);
+    }
+
+    void changeStorageLocationUpdatesTheRowOnly()
+    {
+        const QString old = m_dir->filePath("old");
+        QVERIFY(QDir().mkpath(old));
+        AddCourse(kLid, kCidA, Info("Algebra", ""), old, 10);
+        AddCourse(kLid, kCidB, Info("Biology", ""), "/b", 5);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        WCourse *card = screen.Cards().first();
+
+        // Cancelled: nothing changes.
+        QVERIFY(ChooseMenuEntry(card, "Change Storage Location"));
+        QCOMPARE(m_platform.chooserTitle, QString("Choose New Location"));
+        QCOMPARE(m_platform.chooserStart, old);
+        QCOMPARE(PathInDatabase(kCidA), old);
+
+        m_platform.chosenFolder = m_dir->filePath("new");
+        QVERIFY(ChooseMenuEntry(card, "Change Storage Location"));
+        QCOMPARE(PathInDatabase(kCidA), m_platform.chosenFolder);
+        QCOMPARE(card->Path(), m_platform.chosenFolder);
+        QCOMPARE(PathInDatabase(kCidB), QString("/b"));
+        QVERIFY(QFileInfo(old).isDir());
+    }
+
+    void deleteFilesRemovesTheFolderAfterConfirmation()
+    {
+        const QString folder = m_dir->filePath("course");
+        QVERIFY(QDir().mkpath(folder + "/data"));
+        QFile file(folder + "/data/p.webp");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        AddCourse(kLid, kCidA, Info("ALGEBRA", ""), folder, 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        WCourse *card = screen.Cards().first();
+
+        QVERIFY(ChooseMenuEntry(card, "Delete Files"));
+        WDialog *dialog = OnlyDialog(&screen);
+        QVERIFY(dialog);
+        QCOMPARE(DialogText(dialog), QString("<div>Delete algebra Files?</div>"));
+        QVERIFY(Answer(dialog, "Cancel"));
+        QVERIFY(QFileInfo(folder + "/data/p.webp").exists());
+
+        QVERIFY(ChooseMenuEntry(card, "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(PathInDatabase(kCidA), folder);
+
+        // Again, with the folder gone: nothing happens, nothing is said.
+        QVERIFY(ChooseMenuEntry(card, "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
+        QVERIFY(!OnlyDialog(&screen));
+        QVERIFY(QFileInfo(m_dir->filePath("profile")).isDir());
+    }
+
+    void deleteFilesWithoutAPathTouchesNothing()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "", 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
+        QVERIFY(QFileInfo(m_dir->filePath("profile")).isDir());
+        QDir::setCurrent(previous);
+    }
+
+    void deleteCourseRemovesTheRowAndAsksForARebuild()
+    {
+        const QString folder = m_dir->filePath("course");
+        QVERIFY(QDir().mkpath(folder));
+        AddCourse(kLid, kCidA, Info("Algebra", ""), folder, 10);
+        AddCourse(kLid, kCidB, Info("Biology", ""), "/b", 5);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QSignalSpy deleted(&screen, &SCourses::CourseDeleted);
+
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Delete Course"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Cancel"));
+        QCOMPARE(PathInDatabase(kCidA), folder);
+
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Delete Course"));
+        WDialog *dialog = OnlyDialog(&screen);
+        QCOMPARE(DialogText(dialog), QString("<div>Delete algebra Course?</div>"));
+        QVERIFY(Answer(dialog, "Delete Course"));
+        QCOMPARE(PathInDatabase(kCidA), QString("<no row>"));
+        QCOMPARE(PathInDatabase(kCidB), QString("/b"));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(deleted.count(), 0); // not while the dialog is still closing
+        QTRY_COMPARE(deleted.count(), 1);
+    }
+
+    void addedPackageAppearsInTheList()
+    {
+        const QString package = m_dir->filePath("two.qlcourse");
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"kind": "quillmoret-course-package", "version": 1,
+            "group": {"lid": "00112233445566778899aabb", "user": {}, "info": {}},
+            "courses": [{"cid": "0000000000000000000000c3", "info": {"name": "Chemistry", "desc": ""}}]})");
+        file.close();
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+
+        m_platform.chosenFolder = m_dir->filePath("library");
+        screen.ImportFile(package);
+        QCOMPARE(VisibleNames(screen).size(), 2);
+        QVERIFY(VisibleNames(screen).contains("chemistry"));
+        QVERIFY(QFileInfo(m_platform.chosenFolder + "/0000000000000000000000c3").isDir());
+
+        // A damaged file adds nothing and leaves the list as it was.
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{");
+        file.close();
+        screen.ImportFile(package);
+        QCOMPARE(VisibleNames(screen).size(), 2);
+    }
+
+    void confirmationShowsMarkupOfTheNameAsText()
+    {
+        AddCourse(kLid, kCidA, Info("<img src='x'>", ""), "/a", 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Delete Course"));
+        QCOMPARE(DialogText(OnlyDialog(&screen)), QString("<div>Delete &lt;img src='x'&gt; Course?</div>"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Config> m_config;
+    RecordingPlatform m_platform;
+    RecordingWindow m_window;
+};
+
+QTEST_MAIN(TestCourses)
+#include "tst_courses.moc"

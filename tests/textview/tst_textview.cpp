@@ -1,0 +1,152 @@
+#include "LinuxPlatform.h"
+#include "MText.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextImageFormat>
+#include <QtTest>
+
+namespace {
+class LinkRecorder : public LinuxPlatform
+{
+public:
+    bool OpenUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QList<QUrl> urls;
+};
+
+// What each paragraph of the view holds: its text with "[name]" for every
+// picture, and "*" in front when the paragraph is a centred picture paragraph.
+QStringList Paragraphs(const MText &view)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        QString text;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                text += QString("[%1]").arg(QFileInfo(fragment.charFormat().toImageFormat().name()).baseName())
+                            .repeated(fragment.length());
+            else
+                text += fragment.text();
+        }
+        const bool centred = block.blockFormat().alignment() & Qt::AlignHCenter;
+        paragraphs << (centred && text.contains('[') ? "*" : "") + text.trimmed();
+    }
+    return paragraphs;
+}
+
+// The width each picture is shown at, in document order.
+QList<int> PictureWidths(const MText &view)
+{
+    QList<int> widths;
+    QTextCursor cursor(view.document());
+    for (int position : view.Pictures()) {
+        cursor.setPosition(position + 1);
+        widths << int(cursor.charFormat().toImageFormat().width());
+    }
+    return widths;
+}
+}
+
+class TestTextView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        for (const auto &[name, width] : {std::pair{"wide", 2000}, {"a", 80}, {"b", 90}}) {
+            QImage image(width, width / 4, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            QVERIFY(image.save(Picture(name)));
+        }
+    }
+
+    void layOutParagraphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paragraphs");
+        const QString a = Tag("a"), b = Tag("b");
+        QTest::newRow("picture first") << a + "after" << QStringList{"title", "*[a]", "after"};
+        QTest::newRow("picture inside text")
+            << "<p>before" + a + "after</p>" << QStringList{"title", "before", "*[a]", "after"};
+        QTest::newRow("adjacent pictures share a paragraph")
+            << "<p>x" + a + b + "y</p>" << QStringList{"title", "x", "*[a][b]", "y"};
+        QTest::newRow("the same picture twice") << "<p>x" + a + a + "y</p>" << QStringList{"title", "x", "*[a][a]", "y"};
+        QTest::newRow("separate pictures")
+            << "<p>x" + a + "m" + b + "y</p>" << QStringList{"title", "x", "*[a]", "m", "*[b]", "y"};
+        QTest::newRow("break before a picture dropped")
+            << "<p>x<br/>  \n" + a + "y</p>" << QStringList{"title", "x", "*[a]", "y"};
+        QTest::newRow("break without slash dropped")
+            << "<p>x<br>" + a + "y</p>" << QStringList{"title", "x", "*[a]", "y"};
+        QTest::newRow("break before text kept")
+            << "<p>x<br/> y</p>" << QStringList{"title", QString("x") + QChar(QChar::LineSeparator) + "y"};
+    }
+
+    void layOutParagraphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paragraphs);
+        MText view;
+        view.resize(600, 400);
+        view.Show("title", text);
+        QCOMPARE(Paragraphs(view), paragraphs);
+        QVERIFY(view.isVisible());
+    }
+
+    void headingIsTheCentredTitle()
+    {
+        MText view;
+        view.Show("linear algebra", "<p>text</p>");
+        const QTextBlock heading = view.document()->begin();
+        QCOMPARE(heading.text(), QString("linear algebra"));
+        QVERIFY(heading.blockFormat().alignment() & Qt::AlignHCenter);
+        QVERIFY(heading.next().blockFormat().lineHeightType() == QTextBlockFormat::ProportionalHeight);
+        QCOMPARE(heading.next().blockFormat().lineHeight(), 125.0);
+    }
+
+    void picturesShrinkToTheViewOnly()
+    {
+        MText view;
+        view.resize(600, 400);
+        view.Show("title", "<p>x" + Tag("wide") + Tag("a") + "</p>");
+        QCOMPARE(PictureWidths(view), (QList<int>{558, 80}));
+        view.resize(3000, 400);
+        QCOMPARE(PictureWidths(view), (QList<int>{2000, 80}));
+        view.resize(100, 400);
+        QCOMPARE(PictureWidths(view), (QList<int>{58, 58}));
+
+        // A new text forgets the pictures of the last one.
+        view.Show("title", "<p>plain</p>");
+        QVERIFY(view.Pictures().isEmpty());
+    }
+
+    void linksOpenOnlyWebAndMail()
+    {
+        LinkRecorder platform;
+        Platform::Install(&platform);
+        MText view;
+        view.Show("title", "<p><a href='file:///etc/passwd'>x</a></p>");
+        QVERIFY(!view.openLinks() && !view.openExternalLinks());
+        for (const char *link : {"file:///etc/passwd", "javascript:alert(1)", "https://x.test/a", "mailto:a@x.test"})
+            emit view.anchorClicked(QUrl(link));
+        QCOMPARE(platform.urls, (QList<QUrl>{QUrl("https://x.test/a"), QUrl("mailto:a@x.test")}));
+        QCOMPARE(view.document()->begin().text(), QString("title")); // the view stayed on its text
+    }
+
+private:
+    QString Picture(const QString &name) const { return m_dir.filePath(name + ".png"); }
+    QString Tag(const QString &name) const { return "<img src='" + Picture(name) + "'>"; }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestTextView)
+#include "tst_textview.moc"
