@@ -83,8 +83,9 @@ int main(int argc, char *argv[])
     clock.start();
     decoder.Open(item, 0);
     const int result = app.exec();
-    std::printf("started %.1f ms; first picture %.1f ms; seek to picture %.1f ms\n", started / 1e6, firstPicture / 1e6,
-                seekPicture >= 0 ? (seekPicture - seekAsked) / 1e6 : -1.0);
+    std::printf("started %.1f ms; first picture %.1f ms; seek to picture %.1f ms; video frames dropped %d\n",
+                started / 1e6, firstPicture / 1e6, seekPicture >= 0 ? (seekPicture - seekAsked) / 1e6 : -1.0,
+                decoder.DroppedFrames());
     decoder.Stop(true);
     return result;
 }

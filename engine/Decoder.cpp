@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcDecoder, "quillmoret.engine.decoder", QtWarningMsg)
 
@@ -69,6 +70,7 @@ Decoder::~Decoder()
 void Decoder::Open(const MediaItem &item, int resumeSeconds)
 {
     ++m_pendingOpens;
+    ++m_opening;
     QMetaObject::invokeMethod(this, "OpenJob", Qt::QueuedConnection, Q_ARG(MediaItem, item),
                               Q_ARG(int, resumeSeconds));
 }
@@ -109,6 +111,11 @@ void Decoder::SetGain(double gain)
 {
     m_gain = gain;
     m_gainChanged = true;
+}
+
+void Decoder::SetSoundTap(std::function<void(const char *, int)> tap)
+{
+    m_player.SetSoundTap(std::move(tap));
 }
 
 void Decoder::SetSize(int width, int height)
@@ -172,6 +179,7 @@ void Decoder::OpenJob(MediaItem item, int resumeSeconds)
     m_duration = -1;
     emit Playing(-1);
 
+    bool opening = true;
     try {
         QString folder;
         {
@@ -185,6 +193,8 @@ void Decoder::OpenJob(MediaItem item, int resumeSeconds)
         m_opened = true;
         const AVCodecContext *video = m_video.Decoder();
         emit Started(item, video ? video->width : 0, video ? video->height : 0);
+        --m_opening;
+        opening = false;
 
         const int downloaded = m_downloaded;
         if (resumeSeconds < downloaded && m_duration - resumeSeconds > kResumeTail) {
@@ -197,6 +207,8 @@ void Decoder::OpenJob(MediaItem item, int resumeSeconds)
         if (!m_stop)
             emit Error(error.code, error.value, error.text);
     }
+    if (opening)
+        --m_opening;
     Teardown();
     --m_pendingOpens;
 }
@@ -224,8 +236,14 @@ void Decoder::OpenInput()
     m_input.RaisePending();
     if (result < 0)
         throw EX(603, result);
-    m_duration = m_format->duration > 0 ? int(m_format->duration / AV_TIME_BASE) : 0;
+    // A container may claim any duration; beyond what an int holds it would
+    // turn negative and make every seek look beyond the downloaded part.
+    const int64_t seconds = m_format->duration > 0 ? m_format->duration / AV_TIME_BASE : 0;
+    m_duration = int(std::min<int64_t>(seconds, std::numeric_limits<int>::max()));
     BuildGraphs();
+    // Nothing to play would only rewind and end again, forever.
+    if (!m_audioStream && !m_videoStream)
+        throw EX(603, AVERROR_STREAM_NOT_FOUND);
 
     // The downloaded-up-to time follows the index of the sound (or else the picture).
     const AVStream *indexed = m_audioStream ? m_audioStream : m_videoStream;

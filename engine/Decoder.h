@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -30,12 +31,17 @@ public:
     // Interface thread.
     void Open(const MediaItem &item, int resumeSeconds);
     int PendingOpens() const { return m_pendingOpens.load(); }
+    // An item is being opened: queued, or started but not yet playing.
+    bool Opening() const { return m_opening.load() > 0; }
     void Seek(int seconds, int flags = 0);
     // The course whose items play next; -1 when an overlay picture failed.
     int SetCourse(const QString &mediaFolder, const QString &contentPath, const QByteArray &overlayBlock);
     void SetRate(double rate);
     void SetGain(double gain);
     void SetSize(int width, int height);
+    // Sees every sound byte handed to the device (player thread). Set while no
+    // item plays; for tests and measurements.
+    void SetSoundTap(std::function<void(const char *bytes, int size)> tap);
     bool TogglePause(int mode);
     void Stop(bool join);
 
@@ -92,6 +98,7 @@ private:
     std::atomic<int> m_outWidth{0};
     std::atomic<int> m_outHeight{0};
     std::atomic<int> m_pendingOpens{0};
+    std::atomic<int> m_opening{0};
 
     // Written by the decoder (or fetch) thread, read anywhere.
     std::atomic<bool> m_opened{false};

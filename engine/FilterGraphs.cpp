@@ -2,6 +2,10 @@
 
 #include "EX.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
@@ -12,6 +16,13 @@ extern "C" {
 namespace {
 constexpr int kVideoDecoderThreads = 4;
 constexpr int kSoftwareGraphThreads = 4;
+
+// Frame threads beyond the processor count add no speed, only pictures held
+// in flight (each thread keeps its own 1080p references) and start-up delay.
+int VideoDecoderThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, kVideoDecoderThreads);
+}
 
 void Check(int result, int code)
 {
@@ -187,7 +198,7 @@ void VideoGraph::Open(const AVStream *stream, bool gpu, int quality, int outWidt
 void VideoGraph::Build(const AVStream *stream, bool gpu, int quality, int outWidth, int outHeight,
                        const AVFrame *overlay)
 {
-    m_decoder = OpenDecoder(stream, kVideoDecoderThreads, true, 610);
+    m_decoder = OpenDecoder(stream, VideoDecoderThreads(), true, 610);
     const AVCodecContext *d = m_decoder.get();
     const AVRational sar = d->sample_aspect_ratio.num ? d->sample_aspect_ratio : AVRational{1, 1};
 

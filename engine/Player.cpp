@@ -140,7 +140,10 @@ void Player::run()
                 m_outputs.failed(device ? int(error) : int(QAudio::OpenError));
             break;
         }
-        fifo.append(reinterpret_cast<const char *>(frame->data[0]), frame->nb_samples * bytesPerFrame);
+        const auto *bytes = reinterpret_cast<const char *>(frame->data[0]);
+        if (m_soundTap)
+            m_soundTap(bytes, frame->nb_samples * bytesPerFrame);
+        fifo.append(bytes, frame->nb_samples * bytesPerFrame);
         owned.reset();
         int offset = 0;
         while (fifo.size() - offset >= period && m_running) {

@@ -45,6 +45,9 @@ public:
     void ShowOneFrame();
     bool ShowingOneFrame() const { return m_showOne.load(); }
 
+    // Sees every sound byte as it goes to the device; set while no run is active.
+    void SetSoundTap(std::function<void(const char *, int)> tap) { m_soundTap = std::move(tap); }
+
     // More than this many queued frames make the producer wait.
     static constexpr int kQueueBound = 30;
 
@@ -56,6 +59,7 @@ private:
     void ClearLocked();
 
     const Outputs m_outputs;
+    std::function<void(const char *, int)> m_soundTap;
     QAudioDeviceInfo m_device;   // set by Begin before the run starts
     QAudioFormat m_format;
 
