@@ -78,6 +78,8 @@ Win::Win()
 
     m_decoder = std::make_unique<Decoder>();
     ConnectEngine();
+    // Pointer movement over the player area counts as activity.
+    m_main->setAttribute(Qt::WA_Hover);
     m_main->installEventFilter(this);
     ConnectControls();
     ApplyStoredControls();
@@ -122,6 +124,11 @@ void Win::ConnectEngine()
     connect(engine, &Decoder::Paint, m_main, &WMain::Paint);
     connect(engine, &Decoder::Loading, m_main, &WMain::ShowLoading);
     connect(engine, &Decoder::Started, m_main, &WMain::Started);
+    // The control bar starts every item with nothing downloaded; what the
+    // engine found on disk while opening may have been reported before.
+    connect(engine, &Decoder::Started, this, [this] {
+        m_main->Foot()->Position()->SetDownloaded(m_decoder->DownloadedUpTo());
+    });
     connect(engine, &Decoder::Downloading, m_main->Foot()->Position(), &WSlider::SetDownloaded);
     connect(engine, &Decoder::Playing, this, &Win::OnPlaying);
     connect(engine, &Decoder::Error, this, &Win::OnEngineError);

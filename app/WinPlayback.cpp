@@ -27,7 +27,7 @@ bool Win::ExamRunning() const
 
 void Win::OpenItem(WContent *item)
 {
-    if (!item || item == m_currentItem || m_decoder->PendingOpens() > 0)
+    if (!item || item == m_currentItem || m_decoder->Opening())
         return;
     if (ExamRunning()) {
         ShowExamActive();

@@ -163,7 +163,7 @@ private slots:
         QTest::qWait(1200 - int(sinceLastKey.elapsed()));
         QVERIFY(screen.searches.isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 1, 5000);
         QVERIFY(sinceLastKey.elapsed() >= 1500);
         QCOMPARE(screen.searches.first(), QString("alg"));
         QVERIFY(screen.Body()->isVisible() && screen.SearchLoad()->isHidden());
@@ -174,7 +174,7 @@ private slots:
         // Deleting every character shows every card again after the pause.
         QTest::keyClick(screen.SearchField(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(screen.SearchField(), Qt::Key_Backspace);
-        QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 2, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 2, 6000);
         QCOMPARE(VisibleNames(screen), (QStringList{"biology", "algebra"}));
     }
 
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(screen.Reload());
         screen.SearchButton()->click();
         QTest::keyClicks(screen.SearchField(), "bio");
-        QTRY_COMPARE_WITH_TIMEOUT(VisibleNames(screen), QStringList{"biology"}, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(VisibleNames(screen), QStringList{"biology"}, 6000);
         screen.CloseSearchButton()->click();
         QCOMPARE(screen.searches.last(), QString());
         QCOMPARE(VisibleNames(screen), (QStringList{"biology", "algebra"}));

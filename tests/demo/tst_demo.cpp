@@ -337,7 +337,7 @@ void TestDemo::mediaStreamsMatchTheirEntries()
     QVERIFY2(probe.ok, "ffprobe cannot read the media stream");
     QVERIFY2(qAbs(probe.durationMs - media.timeMs) <= 100,
              qPrintable(QStringLiteral("stream %1 ms, \"time\" %2 ms").arg(probe.durationMs).arg(media.timeMs)));
-    QVERIFY2(media.timeMs >= 1000 && media.timeMs <= 20000, "clips stay short");
+    QVERIFY2(media.timeMs >= 1000 && media.timeMs <= 60000, "clips stay short");
     QVERIFY(probe.audio);
     QCOMPARE(probe.video, media.type == QLatin1String("vid"));
     int previous = -1;

@@ -1,5 +1,5 @@
 # What the demo courses hold: their sources, the devserver folder and the
-# media already in the library. Lengths of 4 to 18 s and low bit rates keep
+# media already in the library. Lengths of 4 to 48 s and low bit rates keep
 # the whole demo at a few megabytes. Work is split in two lanes (two cores).
 
 # make_sources SRC: narrations, media, pictures and overlay pictures.
@@ -13,12 +13,12 @@ moving_sources() {
   video "$src/trailer.mp4" 8 160 "$src/trailer.wav" \
     "testsrc2=s=$small:r=$rate,$(label 'Quillmoret Demo  Trailer')[v]"
 
-  say "$src/chapters.wav" 6 "Chapter one. A moving test pattern." "Chapter two. Colour bars." \
+  say "$src/chapters.wav" 16 "Chapter one. A moving test pattern." "Chapter two. Colour bars." \
     "Chapter three. A fractal, streamed."
-  video "$src/chapters.mp4" 18 160 "$src/chapters.wav" \
-    "testsrc2=s=$small:r=$rate:d=6,$(label 'Chapter 1  Test pattern')[c1];
-     smptebars=s=$small:r=$rate:d=6,$(label 'Chapter 2  Colour bars')[c2];
-     mandelbrot=s=$small:r=$rate:maxiter=256,trim=duration=6,setpts=PTS-STARTPTS,$(label 'Chapter 3  Fractal')[c3];
+  video "$src/chapters.mp4" 48 160 "$src/chapters.wav" \
+    "testsrc2=s=$small:r=$rate:d=16,$(label 'Chapter 1  Test pattern')[c1];
+     smptebars=s=$small:r=$rate:d=16,$(label 'Chapter 2  Colour bars')[c2];
+     mandelbrot=s=$small:r=$rate:maxiter=256,trim=duration=16,setpts=PTS-STARTPTS,$(label 'Chapter 3  Fractal')[c3];
      [c1][c2][c3]concat=n=3:v=1:a=0[v]"
 
   say "$src/fullhd.wav" 4 "Full HD. Nineteen twenty by ten eighty."

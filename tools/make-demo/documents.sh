@@ -52,7 +52,7 @@ demo_data() {
  {"type": "vid", "_id": "$id_chapters", "name": "Three chapters", "stat": 1,
   "desc": "The first part is on your disk, the rest streams from content servers 0 and 2. A low-complexity variant is on server 2.",
   $(media_keys "$id_chapters" 5 4),
-  "items": [{"name": "Test pattern", "time": 0}, {"name": "Colour bars", "time": 6}, {"name": "Fractal", "time": 12}]},
+  "items": [{"name": "Test pattern", "time": 0}, {"name": "Colour bars", "time": 16}, {"name": "Fractal", "time": 32}]},
  {"type": "aud", "_id": "$id_listening", "name": "Listening", "stat": 1,
   "desc": "An audio lesson with its own picture, complete on your disk.",
   $(media_keys "$id_listening" 1 0), "img": "listening.png"},

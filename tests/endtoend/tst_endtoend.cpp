@@ -1,0 +1,306 @@
+// The real program on the X server, the sound server and the devserver with
+// the demo courses: a user opens the demo course, plays a lesson that streams
+// from the content servers, seeks, switches to another lesson and closes the
+// window; the next run resumes the lesson where it was left and every record
+// reached the service. The pointer and keys come from xdotool, pictures from
+// the X server itself.
+//
+// With QL_SCREENSHOTS=<folder> the test also saves the pictures of the docs.
+
+#include "DevServerProcess.h"
+#include "HttpClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kChapters = "de0000000000000000000103"; // 48 s, partly on disk, streams
+const QByteArray kListening = "de0000000000000000000104";
+const QString kContentHost = QStringLiteral(".cdn.quill.test");
+
+// Where things are in the 900x600 window: the sidebar is 350 pixels wide on
+// the right, its rows follow the fixed metrics of the bundled fonts.
+const QPoint kFirstCard(616, 86);
+const QPoint kFirstSegment(622, 157);
+const QPoint kChaptersRow(618, 247);
+const QPoint kListeningRowAfterChapters(607, 355);
+const QPoint kCloseButton(520, 32);
+// A quarter of the way along the position bar of the control bar.
+const QPoint kSeekPoint(142, 550);
+const QRect kPlayerArea(1, 1, 547, 598);
+
+QString Run(const QString &program, const QStringList &args, int limitMs = 20000, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(limitMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void Xdo(const QStringList &args)
+{
+    Run(QStringLiteral("xdotool"), args);
+}
+
+void Click(QPoint at)
+{
+    Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// A small movement over the player area: the controls come back.
+void Stir()
+{
+    Xdo({"mousemove", "300", "300"});
+    QTest::qWait(150);
+    Xdo({"mousemove", "310", "305"});
+    QTest::qWait(300);
+}
+
+QImage Grab(const QRect &rect)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage();
+}
+
+double ShareNotBlack(const QImage &image)
+{
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (qGray(image.pixel(x, y)) > 24)
+                ++lit;
+    return double(lit) / ((image.height() / 3 + 1) * (image.width() / 3 + 1));
+}
+
+void SaveScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        Grab(QRect(0, 0, 900, 600)).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    DevServerProcess m_server;
+    HttpClient m_http;
+    QProcess m_program;
+    QString m_demo;
+    QString m_profile;
+
+    QJsonArray Requests()
+    {
+        return m_http.Get(m_server.Plain(QStringLiteral("/_dev/requests"))).Json().value("requests").toArray();
+    }
+
+    bool Streamed(const QByteArray &media)
+    {
+        for (const QJsonValue &request : Requests()) {
+            const QJsonObject r = request.toObject();
+            if (r.value("host").toString().endsWith(kContentHost) && r.value("path").toString().contains(media)
+                && r.value("status").toInt() < 300)
+                return true;
+        }
+        return false;
+    }
+
+    bool CourseRequested()
+    {
+        for (const QJsonValue &request : Requests())
+            if (request.toObject().value("kind").toInt() == 11)
+                return true;
+        return false;
+    }
+
+    QList<QJsonObject> Uploads()
+    {
+        QList<QJsonObject> records;
+        QFile log(m_demo + QStringLiteral("/server/uploads.log"));
+        if (log.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : log.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    records << QJsonDocument::fromJson(line).object();
+        return records;
+    }
+
+    // One query on the program's database, on a connection of its own.
+    QVariant Query(const QString &sql)
+    {
+        QVariant value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(m_profile + QStringLiteral("/Quillmoret/ql5.db"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(sql) && query.next())
+                    value = query.value(0);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+        return value;
+    }
+
+    int SavedPosition(const QByteArray &media)
+    {
+        const QVariant num = Query(QStringLiteral("SELECT num FROM metas WHERE key=0 AND id=x'%1'")
+                                       .arg(QString::fromLatin1(media)));
+        return num.isValid() ? num.toInt() : -1;
+    }
+
+    bool StartProgram()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_profile);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(qEnvironmentVariable("QUILLMORET"), QStringList());
+        if (!m_program.waitForStarted(10000))
+            return false;
+        // The main window is mapped at the top-left corner, 900x600.
+        for (int i = 0; i < 100; ++i) {
+            const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Quillmoret$"});
+            for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+                if (Run(QStringLiteral("xdotool"), {"getwindowgeometry", id}).contains(QLatin1String("900x600"))) {
+                    QTest::qWait(1500);
+                    Xdo({"windowfocus", "--sync", id});
+                    return true;
+                }
+            }
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
+    // Closes through the head's close button and waits for the program to end.
+    bool CloseProgram()
+    {
+        Stir();
+        Click(kCloseButton);
+        return m_program.waitForFinished(20000) && m_program.exitStatus() == QProcess::NormalExit
+               && m_program.exitCode() == 0;
+    }
+
+    void OpenDemoCourse()
+    {
+        Click(kFirstCard);
+        QTRY_VERIFY_WITH_TIMEOUT(CourseRequested(), 10000);
+        QTest::qWait(1500);
+        Click(kFirstSegment);
+        QTest::qWait(800);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (tools/test.sh starts Xvfb)");
+        QVERIFY(m_dir.isValid());
+        m_demo = m_dir.filePath("demo");
+        m_profile = m_dir.filePath("profile");
+        int code = -1;
+        Run(QStringLiteral(QL_SOURCE_DIR "/tools/make-demo.sh"), {m_demo}, 300000, &code);
+        QCOMPARE(code, 0);
+        QVERIFY2(m_server.Start(m_demo + "/server"), qPrintable(m_server.Error()));
+        QVERIFY(QDir().mkpath(m_profile + "/Quillmoret"));
+        QFile ini(m_profile + "/Quillmoret/deployment.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        const QByteArray base = m_server.Base().toString(QUrl::StripTrailingSlash).toUtf8();
+        ini.write("service=" + base + "\nproxy=" + base + "\n");
+        ini.close();
+
+        QProcess import;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_profile);
+        import.setProcessEnvironment(env);
+        import.start(qEnvironmentVariable("QL_IMPORT"), {m_demo + "/demo.qlcourse", m_demo + "/library"});
+        QVERIFY(import.waitForFinished(60000));
+        QCOMPARE(import.exitCode(), 0);
+        Query(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('plang', 'English')"));
+        QCOMPARE(Query(QStringLiteral("SELECT val FROM configs WHERE key='plang'")).toString(),
+                 QStringLiteral("English"));
+    }
+
+    void cleanup()
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+
+    void playsStreamsSwitchesAndResumes()
+    {
+        QVERIFY(StartProgram());
+        SaveScreenshot("courses");
+        OpenDemoCourse();
+        SaveScreenshot("course");
+
+        // A lesson only partly on disk: the rest comes from the content servers.
+        Click(kChaptersRow);
+        QTRY_VERIFY_WITH_TIMEOUT(Streamed(kChapters), 15000);
+        // Long enough for the played stretch to count in the playback log.
+        QTest::qWait(7000);
+        Stir();
+        const double lit = ShareNotBlack(Grab(kPlayerArea));
+        QVERIFY2(lit > 0.3, qPrintable(QString::number(lit)));
+        SaveScreenshot("playing");
+
+        // A click on the position bar jumps to about 12 s; a little more
+        // playing, then another lesson.
+        Stir();
+        Click(kSeekPoint);
+        QTest::qWait(2000);
+        Click(kListeningRowAfterChapters);
+        QTest::qWait(3000);
+        QVERIFY(CloseProgram());
+
+        const int left = SavedPosition(kChapters);
+        // More than 30 s before the end: the next opening resumes there.
+        QVERIFY2(left >= 12 && left < 18, qPrintable(QString::number(left)));
+        QVERIFY(SavedPosition(kListening) >= 1);
+        QCOMPARE(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0);
+        QStringList logged;
+        for (const QJsonObject &record : Uploads())
+            if (record.value("kind").toInt() == 110)
+                logged << record.value("media").toString();
+        QVERIFY2(logged.contains(kChapters), qPrintable(logged.join(',')));
+
+        // The next run starts the lesson where it was left, not at 0.
+        QVERIFY(StartProgram());
+        OpenDemoCourse();
+        Click(kChaptersRow);
+        QTest::qWait(4000);
+        QVERIFY(CloseProgram());
+        const int again = SavedPosition(kChapters);
+        QVERIFY2(again > left, qPrintable(QStringLiteral("%1 after %2").arg(again).arg(left)));
+        QCOMPARE(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
