@@ -29,6 +29,8 @@ namespace {
 
 const QByteArray kChapters = "de0000000000000000000103"; // 48 s, partly on disk, streams
 const QByteArray kListening = "de0000000000000000000104";
+const QByteArray kFullHd = "de0000000000000000000106";   // behind the "Check-in" exam
+const QString kDemoCourse = QStringLiteral("de00000000000000000000c1");
 const QString kContentHost = QStringLiteral(".cdn.quill.test");
 
 // Where things are in the 900x600 window: the sidebar is 350 pixels wide on
@@ -37,6 +39,8 @@ const QPoint kFirstCard(616, 86);
 const QPoint kFirstSegment(622, 157);
 const QPoint kChaptersRow(618, 247);
 const QPoint kListeningRowAfterChapters(607, 355);
+const QPoint kSecondSegment(622, 404);
+const QPoint kFullHdRow(596, 494);
 const QPoint kCloseButton(520, 32);
 // A quarter of the way along the position bar of the control bar.
 const QPoint kSeekPoint(142, 550);
@@ -91,11 +95,32 @@ double ShareNotBlack(const QImage &image)
     return double(lit) / ((image.height() / 3 + 1) * (image.width() / 3 + 1));
 }
 
+// Pixels near colour in the middle of the player area.
+int PixelsNear(QRgb colour)
+{
+    const QImage image = Grab(QRect(100, 150, 350, 300));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) + qAbs(qGreen(p) - qGreen(colour)) + qAbs(qBlue(p) - qBlue(colour)) < 60)
+                ++count;
+        }
+    return count;
+}
+
+QString Language()
+{
+    const QString language = qEnvironmentVariable("QL_LANGUAGE");
+    return language.isEmpty() ? QStringLiteral("English") : language;
+}
+
 void SaveScreenshot(const QString &name)
 {
     const QString folder = qEnvironmentVariable("QL_SCREENSHOTS");
     if (!folder.isEmpty())
-        Grab(QRect(0, 0, 900, 600)).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        Grab(QRect(0, 0, 900, 600))
+            .save(QDir(folder).filePath(name + QLatin1Char('-') + Language().toLower() + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -126,6 +151,15 @@ private:
                 return true;
         }
         return false;
+    }
+
+    int Fetches(const QByteArray &media)
+    {
+        int fetches = 0;
+        for (const QJsonValue &request : Requests())
+            if (request.toObject().value("path").toString().contains(media))
+                ++fetches;
+        return fetches;
     }
 
     bool CourseRequested()
@@ -240,9 +274,8 @@ private slots:
         import.start(qEnvironmentVariable("QL_IMPORT"), {m_demo + "/demo.qlcourse", m_demo + "/library"});
         QVERIFY(import.waitForFinished(60000));
         QCOMPARE(import.exitCode(), 0);
-        Query(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('plang', 'English')"));
-        QCOMPARE(Query(QStringLiteral("SELECT val FROM configs WHERE key='plang'")).toString(),
-                 QStringLiteral("English"));
+        Query(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('plang', '%1')").arg(Language()));
+        QCOMPARE(Query(QStringLiteral("SELECT val FROM configs WHERE key='plang'")).toString(), Language());
     }
 
     void cleanup()
@@ -299,6 +332,36 @@ private slots:
         const int again = SavedPosition(kChapters);
         QVERIFY2(again > left, qPrintable(QStringLiteral("%1 after %2").arg(again).arg(left)));
         QCOMPARE(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0);
+    }
+
+    // A lesson behind an exam not yet passed shows the error overlay and is
+    // never fetched; content servers that keep dropping the connection leave
+    // a lesson on the loading overlay with its ring.
+    void overlaysForFailuresAndLocks()
+    {
+        QVERIFY(QFile::remove(m_demo + "/library/" + kDemoCourse + "/" + kChapters + ".quill"));
+        QCOMPARE(m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": [{"host": "dl*", "drop": true}]})").status,
+                 200);
+        QCOMPARE(m_http.Delete(m_server.Plain("/_dev/requests")).status, 200);
+        QVERIFY(StartProgram());
+        OpenDemoCourse();
+        Click(kSecondSegment);
+        QTest::qWait(800);
+        Click(kFullHdRow);
+        QTest::qWait(1000);
+        QVERIFY2(PixelsNear(qRgb(0xff, 0x00, 0x77)) > 200, "the error overlay's mark");
+        SaveScreenshot("error");
+
+        Click(kChaptersRow);
+        QTRY_VERIFY_WITH_TIMEOUT(Fetches(kChapters) >= 3, 20000);
+        QTest::qWait(2000);
+        QVERIFY2(PixelsNear(qRgb(0x66, 0x11, 0xdd)) > 200, "the accent ring turns in the player area");
+        QVERIFY(PixelsNear(qRgb(0xff, 0x00, 0x77)) < 50);
+        SaveScreenshot("loading");
+        for (const QJsonValue &request : Requests())
+            QVERIFY(!request.toObject().value("path").toString().contains(kFullHd));
+        QVERIFY(CloseProgram());
+        m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": []})");
     }
 };
 
