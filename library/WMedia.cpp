@@ -118,7 +118,8 @@ void WMedia::AskDelete()
         if (self && self->Course() && self->Course()->Window())
             self->Course()->Window()->DeleteMediaFiles(self);
     });
-    dialog->SetText(tr("Delete %1 File?").arg(Title()), true);
+    // The title comes from the course document; the dialog text is rich text.
+    dialog->SetText(tr("Delete %1 File?").arg(Title().toHtmlEscaped()), true);
 }
 
 bool WMedia::event(QEvent *event)
