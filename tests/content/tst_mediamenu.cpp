@@ -211,7 +211,8 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(m_win.deleted.isEmpty()); // nothing happens before the answer
         const QLabel *message = qobject_cast<QLabel *>(dialog->Content());
-        QVERIFY(message && message->text().contains(QStringLiteral("Delete Lesson <1> File?")));
+        // The title is shown as text: its markup characters are escaped.
+        QVERIFY(message && message->text().contains(QStringLiteral("Delete Lesson &lt;1&gt; File?")));
         QPushButton *button = ButtonNamed(dialog, answer);
         QVERIFY(button);
         button->click();
