@@ -153,8 +153,8 @@ private slots:
 
         QElapsedTimer sinceLastKey;
         for (const char *key : {"A", "L", "G"}) {
-            QTest::keyClicks(screen.SearchField(), key);
             sinceLastKey.start();
+            QTest::keyClicks(screen.SearchField(), key);
             QTest::qWait(200);
         }
         QVERIFY(screen.Body()->isHidden());
@@ -164,7 +164,8 @@ private slots:
         QVERIFY(screen.searches.isEmpty());
 
         QTRY_COMPARE_WITH_TIMEOUT(screen.searches.size(), 1, 5000);
-        QVERIFY(sinceLastKey.elapsed() >= 1500);
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY(sinceLastKey.elapsed() >= 1425);
         QCOMPARE(screen.searches.first(), QString("alg"));
         QVERIFY(screen.Body()->isVisible() && screen.SearchLoad()->isHidden());
         QCOMPARE(VisibleNames(screen), QStringList{"algebra"});
