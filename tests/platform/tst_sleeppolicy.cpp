@@ -145,7 +145,9 @@ private slots:
         m_platform->SetSleepPolicy(false);
         m_platform->SetSleepPolicy(true);
         QVERIFY(clock.elapsed() < 1000);
-        QTest::qWait(1000);  // let the refusals arrive; a request in flight is not repeated
+        // Let the refusals arrive (a request in flight is not repeated); the
+        // bus may be slow while other tests keep the processors busy.
+        QTest::qWait(3000);
 
         // The services start later, as on a session still logging in.
         Publish(QStringLiteral("/org/freedesktop/ScreenSaver"));
