@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Signal spies on the engine record in the engine's threads, possibly before
+// the test starts waiting, so waits poll the spy instead of QSignalSpy::wait.
+
 namespace {
 const QByteArray kShort = QByteArray::fromHex("5f00000000000000000000d1");  // 6 s, 160x120
 const QByteArray kLong = QByteArray::fromHex("5f00000000000000000000d2");   // 40 s, 64x48
@@ -100,7 +103,7 @@ private slots:
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kShort, m_shortSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         QCOMPARE(started.first().at(1).toInt(), 160);
         QVERIFY(WaitForPosition(5, 9000));
         const qint64 elapsed = At(5) - At(1);
@@ -113,7 +116,7 @@ private slots:
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kShort, m_shortSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         const int builds = m_decoder->GraphBuilds();
         m_decoder->SetRate(2.0);
         QVERIFY(WaitForPosition(5, 9000));
@@ -129,7 +132,7 @@ private slots:
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kShort, m_shortSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         QVERIFY(WaitForPosition(1, 5000));
         QCOMPARE(m_decoder->TogglePause(0), false);
         QTest::qWait(400); // what was queued drains into the decoder's wait
@@ -145,7 +148,7 @@ private slots:
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kLong, m_longSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         QVERIFY(WaitForPosition(2, 5000));
         QCOMPARE(m_decoder->TogglePause(0), false);
         QTest::qWait(600);
@@ -161,7 +164,7 @@ private slots:
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kShort, m_shortSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         m_decoder->SetRate(4.0);
         QTRY_VERIFY_WITH_TIMEOUT(Has(-2), 8000);
         QTRY_VERIFY_WITH_TIMEOUT(m_decoder->Paused(), 2000);
@@ -193,7 +196,7 @@ private slots:
     {
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kLong, m_longSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         QVERIFY(WaitForPosition(1, 5000));
         m_decoder->Seek(m_decoder->DownloadedUpTo() + 5);
         QTest::qWait(600);
@@ -240,7 +243,7 @@ private slots:
         m_config->arate = 10000000; // no sound server plays ten million samples a second
         QSignalSpy errors(m_decoder.get(), &Decoder::Error);
         Open(kShort, m_shortSize);
-        QVERIFY(errors.wait(8000));
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 8000);
         QCOMPARE(errors.first().at(0).toInt(), 4);
         QVERIFY(errors.first().at(1).toInt() != 0);
         QTest::qWait(300);
@@ -276,14 +279,14 @@ private slots:
         out.close();
         QSignalSpy errors(m_decoder.get(), &Decoder::Error);
         Open(kBroken, stream.size());
-        QVERIFY(errors.wait(6000));
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 6000);
         QVERIFY2(codes.contains(errors.first().at(0).toInt()), qPrintable(errors.first().at(0).toString()));
         QTest::qWait(300);
         QCOMPARE(errors.size(), 1);
         // A new item opens normally after the error.
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kShort, m_shortSize);
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
     }
 
     void truncatedFilePlaysWhatItHas()
@@ -310,7 +313,7 @@ private slots:
         item.id = QByteArray::fromHex("5f00000000000000000000d9");
         item.sizes[0] = 100000;
         m_decoder->Open(item, 0);
-        QVERIFY(loading.wait(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(!loading.isEmpty(), 3000);
         m_decoder->Stop(false);
         QTRY_COMPARE_WITH_TIMEOUT(m_decoder->PendingOpens(), 0, 3000);
         QTest::qWait(200);

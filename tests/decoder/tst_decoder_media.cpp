@@ -19,6 +19,9 @@
 #include <climits>
 #include <mutex>
 
+// Signal spies on the engine record in the engine's threads, possibly before
+// the test starts waiting, so waits poll the spy instead of QSignalSpy::wait.
+
 namespace {
 constexpr int kHeader = 184;
 const QByteArray kId = QByteArray::fromHex("5f00000000000000000000e1");
@@ -265,7 +268,7 @@ private slots:
         QSignalSpy errors(m_decoder.get(), &Decoder::Error);
         QSignalSpy ends(m_decoder.get(), &Decoder::Playing);
         Open(kPlain, stream.size());
-        QVERIFY(errors.wait(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
         QCOMPARE(errors.first().at(0).toInt(), code);
         QTRY_COMPARE_WITH_TIMEOUT(m_decoder->PendingOpens(), 0, 3000);
         QTest::qWait(300);
@@ -289,7 +292,7 @@ private slots:
         QSignalSpy errors(m_decoder.get(), &Decoder::Error);
         QSignalSpy started(m_decoder.get(), &Decoder::Started);
         Open(kPlain, mkv.size());
-        QVERIFY(started.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         QCOMPARE(m_decoder->Duration(), INT_MAX);
         QTRY_COMPARE_WITH_TIMEOUT(m_decoder->DownloadedUpTo(), INT_MAX, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(Reached(-2), 10000);
