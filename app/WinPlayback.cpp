@@ -8,6 +8,7 @@
 #include "ErrorCodes.h"
 #include "MText.h"
 #include "Platform.h"
+#include "SCourse.h"
 #include "WContent.h"
 #include "WDialog.h"
 #include "WExam.h"
@@ -133,7 +134,11 @@ void Win::DeleteMediaFiles(WMedia *media)
         return;
     if (media == m_currentMedia)
         SaveAndStop(false, false);
-    const QDir folder(m_course.Folder());
+    // The row's own course folder; never a relative path.
+    const QString path = media->Course() ? media->Course()->CourseFolder() : QString();
+    if (path.isEmpty())
+        return;
+    const QDir folder(path);
     const QString stem = QString::fromLatin1(media->Item().id.toHex());
     QFile::remove(folder.filePath(stem + QStringLiteral(".quill")));
     QFile::remove(folder.filePath(stem + QStringLiteral("L.quill")));

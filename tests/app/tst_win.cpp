@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Decoder.h"
 #include "Languages.h"
+#include "MError.h"
 #include "Platform.h"
 #include "Resources.h"
 #include "SCourse.h"
@@ -280,6 +281,40 @@ private slots:
         QVERIFY(!win->isVisible());
         QCOMPARE(StoredConfig("pgain"), QStringLiteral("73"));
         QCOMPARE(StoredConfig("prate"), QStringLiteral("3"));
+    }
+
+    // An engine error leaves the item; the overlay's buttons open it again,
+    // the second one after deleting its files.
+    void errorOverlayButtonsReopenTheLesson()
+    {
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        auto *media = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        QVERIFY(media);
+        win->OpenItem(media);
+        // Playing is reported as the opening begins; wait for the item itself.
+        QTRY_VERIFY_WITH_TIMEOUT(win->Engine()->IsOpen() && !win->Engine()->Opening(), 10000);
+
+        emit win->Engine()->Error(611, -5, QString());
+        QTRY_VERIFY(win->ErrorOverlay()->isVisible());
+        QCOMPARE(win->CurrentItem(), nullptr);
+        QVERIFY(!win->Playing());
+        emit win->ErrorOverlay()->Retry();
+        QCOMPARE(win->CurrentItem(), media);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Engine()->IsOpen() && !win->Engine()->Opening(), 10000);
+        QVERIFY(win->Playing());
+
+        const QString file = m_folder + "/" + kVideo.toHex() + ".quill";
+        QVERIFY(QFile::copy(file, file + ".keep"));
+        emit win->Engine()->Error(611, -5, QString());
+        QTRY_VERIFY(win->CurrentItem() == nullptr);
+        emit win->ErrorOverlay()->Redownload();
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(win->CurrentItem(), media);
+        win->close();
+        // The reopened item began a new file to stream into.
+        QFile::remove(file);
+        QVERIFY(QFile::rename(file + ".keep", file));
     }
 
     // With "ppause", leaving the window pauses and coming back plays, even
