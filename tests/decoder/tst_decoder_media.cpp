@@ -215,7 +215,10 @@ private slots:
             Rgb topLeft, bottomRight, middle;
         };
         QList<Seen> seen;
-        connect(m_decoder.get(), &Decoder::Paint, this, [&](AVFrame *frame) {
+        // Ends the connection with this function: pictures of the rewind at
+        // the end may still be queued when it returns.
+        QObject receiver;
+        connect(m_decoder.get(), &Decoder::Paint, &receiver, [&](AVFrame *frame) {
             FramePtr owned(frame);
             if (frame->format != AV_PIX_FMT_RGB32 || frame->width != 160 || frame->height != 120)
                 return;
