@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <memory>
 #include <mutex>
 
 // Signal spies on the engine record in the engine's threads, possibly before
@@ -144,12 +145,20 @@ private slots:
         // the graph passes the clip's samples through as they are.
         m_config->SetSampleType("Float");
         m_config->arate = 44100;
-        std::mutex lock;
-        QByteArray played;
-        m_decoder->SetSoundTap([&](const char *bytes, int size) {
-            std::lock_guard<std::mutex> guard(lock);
-            played.append(bytes, size);
+        // Shared with the sound thread, which may outlive this function's
+        // locals until the engine is gone.
+        struct Tapped
+        {
+            std::mutex lock;
+            QByteArray played;
+        };
+        auto tapped = std::make_shared<Tapped>();
+        m_decoder->SetSoundTap([tapped](const char *bytes, int size) {
+            std::lock_guard<std::mutex> guard(tapped->lock);
+            tapped->played.append(bytes, size);
         });
+        std::mutex &lock = tapped->lock;
+        const QByteArray &played = tapped->played;
         QSignalSpy errors(m_decoder.get(), &Decoder::Error);
         Open(kId, QFileInfo(quill).size() - kHeader);
         QTRY_VERIFY_WITH_TIMEOUT(Reached(-2), 10000);
