@@ -8,6 +8,7 @@
 #include "Platform.h"
 #include "Resources.h"
 #include "StyleSheet.h"
+#include "ToolkitArguments.h"
 #include "WDialog.h"
 #include "Win.h"
 
@@ -84,7 +85,8 @@ int RunQuillmoret(int argc, char *argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
 
-    QApplication app(argc, argv);
+    ToolkitArguments arguments(argc, argv);
+    QApplication app(arguments.Count(), arguments.Values());
     PrepareApplication();
 
     if (!OpenDatabase())
@@ -103,9 +105,9 @@ int RunQuillmoret(int argc, char *argv[])
     auto win = std::make_unique<Win>();
     // A course package given on the command line (for example by a file
     // association) is added once the window is up.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 2)
-        QTimer::singleShot(0, win.get(), [w = win.get(), file = arguments.at(1)] {
+    const QStringList given = QApplication::arguments();
+    if (given.size() == 2)
+        QTimer::singleShot(0, win.get(), [w = win.get(), file = given.at(1)] {
             if (ImportCourseFile(w, file) > 0)
                 w->ShowLibrary();
         });

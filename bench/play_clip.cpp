@@ -9,6 +9,7 @@
 #include "Decoder.h"
 #include "MVideoC.h"
 #include "Platform.h"
+#include "ToolkitArguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,8 @@
 int main(int argc, char *argv[])
 {
     Platform::Get().PrepareProcess();
-    QApplication app(argc, argv);
+    ToolkitArguments arguments(argc, argv);
+    QApplication app(arguments.Count(), arguments.Values());
     const QStringList args = app.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: bench_play_clip FILE WIDTH HEIGHT\n");

@@ -4,6 +4,7 @@
 #include "SessionBus.h"
 #include "SleepInhibitor.h"
 #include "X11KeepAbove.h"
+#include "X11Visual.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -94,6 +95,23 @@ void LinuxPlatform::PrepareProcess()
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
+}
+
+// Qt's X11 plugin asks the OpenGL driver for a visual for every window it
+// makes, which loads the whole driver (about 50 MiB resident with Mesa) even
+// when nothing is drawn with OpenGL. The windows are plain raster windows,
+// and the OpenGL video output draws into its own framebuffer that Qt then
+// copies into the window, so the screen's own visual serves them all; the
+// driver is then loaded only when an OpenGL output is made.
+QList<QByteArray> LinuxPlatform::ToolkitArguments(const QList<QByteArray> &given) const
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (given.contains("-platform") || given.contains("-visual") || !(platform.isEmpty() || platform.startsWith("xcb")))
+        return {};
+    const std::optional<uint32_t> visual = DefaultX11Visual();
+    if (!visual)
+        return {};
+    return {QByteArrayLiteral("-visual"), "0x" + QByteArray::number(*visual, 16)};
 }
 
 void LinuxPlatform::WatchPlayPauseKey(QWidget *window, std::function<void()> toggle)

@@ -22,6 +22,7 @@ public:
     void CopyToClipboard(const QString &text) override;
     bool StartDetachedSelf() override;
     void PrepareProcess() override;
+    QList<QByteArray> ToolkitArguments(const QList<QByteArray> &given) const override;
 
     void WatchPlayPauseKey(QWidget *window, std::function<void()> toggle) override;
     void SetPlaybackStatus(bool playing) override;

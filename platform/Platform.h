@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +32,9 @@ public:
     virtual bool StartDetachedSelf() = 0;
     // Process-wide settings, once at start before any thread is started.
     virtual void PrepareProcess() {}
+    // Options for the GUI toolkit, as name and value pairs, to add to the
+    // command line (given) before the application object is made.
+    virtual QList<QByteArray> ToolkitArguments(const QList<QByteArray> & /*given*/) const { return {}; }
 
     // Desktop integration; each does nothing where the system offers no such
     // service, and the program runs on without it.

@@ -233,7 +233,9 @@ private slots:
         m_config->amono = mono;
         m_config->SetAudioDevice(device);
         Open(kShort, m_shortSize);
-        QVERIFY(WaitForPosition(1, 20000)); // it plays (listing devices can be slow)
+        // It plays. Listing the devices probes every ALSA plugin, which under
+        // ThreadSanitizer on a busy machine takes tens of seconds.
+        QVERIFY(WaitForPosition(1, 60000));
         QVERIFY2(m_decoder->AudioFormatArgs().contains(expect), qPrintable(m_decoder->AudioFormatArgs()));
         QVERIFY(m_decoder->AudioSourceArgs().contains("channel_layout=0x3:"));
     }

@@ -181,6 +181,13 @@ private:
         return records;
     }
 
+    // The memory map of the running program.
+    QByteArray ProgramMaps()
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_program.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    }
+
     // One query on the program's database, on a connection of its own.
     QVariant Query(const QString &sql)
     {
@@ -301,6 +308,8 @@ private slots:
         Stir();
         const double lit = ShareNotBlack(Grab(kPlayerArea));
         QVERIFY2(lit > 0.3, qPrintable(QString::number(lit)));
+        // The painter output draws it: no OpenGL driver in the program.
+        QVERIFY(!ProgramMaps().contains("_dri.so"));
         SaveScreenshot("playing");
 
         // A click on the position bar jumps to about 12 s; a little more
@@ -323,11 +332,17 @@ private slots:
                 logged << record.value("media").toString();
         QVERIFY2(logged.contains(kChapters), qPrintable(logged.join(',')));
 
-        // The next run starts the lesson where it was left, not at 0.
+        // The next run starts the lesson where it was left, not at 0, and
+        // draws it through the OpenGL output.
+        Query(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('vgpu', '1')"));
         QVERIFY(StartProgram());
         OpenDemoCourse();
         Click(kChaptersRow);
         QTest::qWait(4000);
+        Stir();
+        const double litByOpenGl = ShareNotBlack(Grab(kPlayerArea));
+        QVERIFY2(litByOpenGl > 0.3, qPrintable(QString::number(litByOpenGl)));
+        QVERIFY(ProgramMaps().contains("_dri.so"));
         QVERIFY(CloseProgram());
         const int again = SavedPosition(kChapters);
         QVERIFY2(again > left, qPrintable(QStringLiteral("%1 after %2").arg(again).arg(left)));
