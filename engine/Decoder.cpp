@@ -25,6 +25,18 @@ constexpr int kClipReferenceFlag = 0x20;
 constexpr int kBehindQueue = 3;
 // An item resumes only when more than this much is left after the saved place.
 constexpr int kResumeTail = 30;
+
+// The last seekable place of a stream in its own time base. Some containers
+// (Matroska) keep no duration per stream, only one for the whole file; with
+// neither known, any place is allowed and the demuxer stops at the end.
+int64_t StreamEnd(const AVFormatContext *format, const AVStream *stream)
+{
+    if (stream->duration > 0)
+        return stream->duration;
+    if (format->duration > 0)
+        return av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
+    return INT64_MAX;
+}
 }
 
 Decoder::Decoder()
@@ -330,7 +342,7 @@ void Decoder::PerformSeek()
     AVStream *stream = m_video.IsOpen() ? m_videoStream : m_audioStream;
     if (stream) {
         int64_t position = int64_t(target) * stream->time_base.den / std::max(stream->time_base.num, 1);
-        position = std::clamp<int64_t>(position, 0, std::max<int64_t>(stream->duration, 0));
+        position = std::clamp<int64_t>(position, 0, StreamEnd(m_format, stream));
         if (m_video.IsOpen()) {
             av_seek_frame(m_format, stream->index, position, m_seekFlags);
             avcodec_flush_buffers(m_video.Decoder());

@@ -106,6 +106,11 @@ private slots:
                         "-c:a", "aac", m_dir.filePath("blue.mkv")}));
         QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", "6", "-c:a",
                         "aac", "-movflags", "+faststart", m_dir.filePath("sine.mp4")}));
+        // 10 s with a key frame every second, in two containers.
+        for (const char *name : {"seek.mkv", "seek.mp4"})
+            QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", "10", "-c:v", "mpeg4", "-g",
+                            "25", "-c:a", "aac", m_dir.filePath(name)}));
         // Overlay pictures: 0 red, 1 green, both 32x16.
         for (const auto &[name, colour] : {std::pair{"p0.webp", "red"}, std::pair{"p1.webp", "lime"}})
             QVERIFY(Ffmpeg({"-f", "lavfi", "-i", QStringLiteral("color=c=%1:size=32x16").arg(colour), "-frames:v",
@@ -308,6 +313,41 @@ private slots:
         QCOMPARE(m_decoder->Duration(), INT_MAX);
         QTRY_COMPARE_WITH_TIMEOUT(m_decoder->DownloadedUpTo(), INT_MAX, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(Reached(-2), 10000);
+        QCOMPARE(errors.size(), 0);
+    }
+
+    // Containers that keep no duration per stream (Matroska) and ones that
+    // are read sequentially after a seek play on from the place asked for.
+    void seekingLandsNearTheTarget_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("target");
+        // A near place is still in the demuxer's read buffer.
+        QTest::newRow("Matroska, near") << "seek.mkv" << 3;
+        QTest::newRow("Matroska, far") << "seek.mkv" << 6;
+        QTest::newRow("MP4, near") << "seek.mp4" << 3;
+    }
+    void seekingLandsNearTheTarget()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, target);
+        const QByteArray stream = ReadAll(m_dir.filePath(file));
+        WriteQuill(kPlain, stream);
+        QSignalSpy errors(m_decoder.get(), &Decoder::Error);
+        Open(kPlain, stream.size());
+        QTRY_VERIFY_WITH_TIMEOUT(Reached(1), 5000);
+        m_decoder->Seek(target);
+        const auto afterSeek = [this] {
+            return std::find_if(m_positions.begin(), m_positions.end(), [](const QPair<int, bool> &p) { return p.second; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(afterSeek() != m_positions.end(), 3000);
+        QVERIFY2(afterSeek()->first >= target - 1 && afterSeek()->first <= target,
+                 qPrintable(QString::number(afterSeek()->first)));
+        const int landed = int(afterSeek() - m_positions.begin());
+        QTRY_VERIFY_WITH_TIMEOUT(m_positions.size() > landed + 1 && m_positions.last().first >= target + 2, 5000);
+        for (int i = landed; i < m_positions.size(); ++i)
+            QVERIFY2(m_positions[i].first >= target - 1 || m_positions[i].first == -2,
+                     qPrintable(QString::number(m_positions[i].first)));
         QCOMPARE(errors.size(), 0);
     }
 
