@@ -1,9 +1,10 @@
 // Plays one media file from start to end the way the program does: the
 // decoder, the sound device and the software picture output in a window of
 // the given size. Prints the time from Open to the first picture and from a
-// seek to the next picture.
+// seek to the next picture. With "noseek" it plays straight through, so that
+// its processor time covers the whole clip as other players' do.
 //
-//   bench_play_clip FILE WIDTH HEIGHT
+//   bench_play_clip FILE WIDTH HEIGHT [noseek]
 #include "Config.h"
 #include "Database.h"
 #include "Decoder.h"
@@ -25,10 +26,11 @@ int main(int argc, char *argv[])
     ToolkitArguments arguments(argc, argv);
     QApplication app(arguments.Count(), arguments.Values());
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: bench_play_clip FILE WIDTH HEIGHT\n");
+    if (args.size() != 4 && !(args.size() == 5 && args[4] == QLatin1String("noseek"))) {
+        std::fprintf(stderr, "usage: bench_play_clip FILE WIDTH HEIGHT [noseek]\n");
         return 2;
     }
+    const bool seek = args.size() == 4;
     QTemporaryDir profile;
     OpenDatabase(profile.path());
     Config config;
@@ -70,7 +72,7 @@ int main(int argc, char *argv[])
         video.Present(frame);
     });
     QObject::connect(&decoder, &Decoder::Playing, &app, [&](int seconds) {
-        if (seconds == 10 && seekAsked < 0) {
+        if (seek && seconds == 10 && seekAsked < 0) {
             seekAsked = clock.nsecsElapsed();
             ptsAtSeek = lastPts;
             decoder.Seek(14);
