@@ -9,6 +9,13 @@ namespace {
 // Device buffer: 100 ms keeps pause, seek and gain changes quick.
 constexpr int kBufferMsDivisor = 10;
 constexpr int kFreeSpacePollMs = 3;
+
+// The device frees its buffer no faster than it plays: checking again sooner
+// than the missing bytes take to play only wakes the thread for nothing.
+int MillisecondsToPlay(int bytes, int bytesPerSecond)
+{
+    return int(qint64(bytes) * 1000 / bytesPerSecond);
+}
 }
 
 Player::Player(Outputs outputs)
@@ -113,6 +120,7 @@ void Player::run()
 {
     m_showOne = false;
     const int bytesPerFrame = m_format.bytesPerFrame();
+    const int bytesPerSecond = qMax(1, m_format.sampleRate() * bytesPerFrame);
     QAudioOutput output(m_device, m_format);
     output.setBufferSize(m_format.sampleRate() * bytesPerFrame / kBufferMsDivisor);
     QIODevice *device = output.start();
@@ -147,8 +155,8 @@ void Player::run()
         owned.reset();
         int offset = 0;
         while (fifo.size() - offset >= period && m_running) {
-            while (output.bytesFree() < period && m_running)
-                QThread::msleep(kFreeSpacePollMs);
+            for (int free = output.bytesFree(); free < period && m_running; free = output.bytesFree())
+                QThread::msleep(qMax(kFreeSpacePollMs, MillisecondsToPlay(period - free, bytesPerSecond)));
             device->write(fifo.constData() + offset, period);
             offset += period;
         }
