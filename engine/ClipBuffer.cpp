@@ -10,7 +10,7 @@ bool ClipBuffer::Prepare(const QByteArray &clip, int sampleRate)
 {
     if (sampleRate == m_rate)
         return true;
-    if (sampleRate <= 0 || clip.size() < kClipSamples * 2)
+    if (sampleRate <= 0 || sampleRate > kMaxRate || clip.size() < kClipSamples * 2)
         return false;
     std::vector<float> samples(size_t(6) * size_t(sampleRate), 0.0f);
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;

@@ -14,6 +14,8 @@ public:
     static constexpr int kClipRate = 8000;
     static constexpr int kClipSamples = 40000;
     static constexpr int kReferenceSamples = 1024;
+    // Above any rate sound hardware plays; a stream claiming more is damaged.
+    static constexpr int kMaxRate = 768000;
 
     // Converts raw clip bytes for a stream rate (no-op when already done).
     bool Prepare(const QByteArray &clip, int sampleRate);

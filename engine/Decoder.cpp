@@ -293,8 +293,6 @@ void Decoder::BuildGraphs()
             deviceFormat = ChooseDeviceFormat(device.preferredFormat(), stream->codecpar->ch_layout.nb_channels,
                                               config.amono != 0, config.arate, config.SampleType());
             m_audio.Open(stream, m_rate, (config.aamp + 1) * m_gain, deviceFormat);
-            if (m_audio.Decoder()->sample_rate != m_clip.SampleRate())
-                m_clip.Prepare(m_clipBytes, m_audio.Decoder()->sample_rate);
             {
                 std::lock_guard<std::mutex> lock(m_courseLock);
                 m_audioFormatArgs = m_audio.FormatArgs();
@@ -417,6 +415,9 @@ void Decoder::AudioStep(AVPacket *packet)
         step = packet->data[1];
     }
     if (piece >= 0) {
+        // Converting the clip takes longer than opening the rest of an item, so it
+        // is done when a stream first refers to it, not on the way to the first picture.
+        m_clip.Prepare(m_clipBytes, decoder->sample_rate);
         // The clip is mono float; streams of planar float play it on every channel.
         const float *samples = m_clip.Samples(piece, step);
         const int channels = decoder->ch_layout.nb_channels;

@@ -141,6 +141,11 @@ private slots:
         QVERIFY(clip.Prepare(raw, 48000));
         QVERIFY(clip.Samples(9, 3));
         QVERIFY(!clip.Samples(9, 200));
+        // A stream may claim any rate; one no sound device has would ask for gigabytes.
+        QVERIFY(!clip.Prepare(raw, 2000000000));
+        QVERIFY(!clip.Prepare(raw, 0));
+        QCOMPARE(clip.SampleRate(), 48000); // the last good conversion stays
+        QVERIFY(clip.Samples(9, 3));
     }
 
     void overlayLandsWhereTheTableSays()
