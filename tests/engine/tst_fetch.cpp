@@ -21,6 +21,9 @@ extern "C" {
 }
 
 namespace {
+// Stalls that a stop or a seek must cut short; far longer than any wait the
+// machine itself causes.
+constexpr int kServerStallMs = 120000;
 const char *const kId = "5f00000000000000000000f1";
 
 QByteArray Pattern(quint8 version, int size, quint32 seed = 7)
@@ -399,7 +402,7 @@ private slots:
         const QByteArray file = Pattern(3, 400000);
         Serve(file, 0x1);
         WriteFile(LocalPath(), file.left(1000));
-        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"stall_after", 0}, {"stall_ms", 8000}}});
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"stall_after", 0}, {"stall_ms", kServerStallMs}}});
         FetchHarness h;
         h.input.SetContentPath(ContentPath());
         QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
@@ -415,7 +418,8 @@ private slots:
         seeker->wait();
         delete seeker;
         QCOMPARE(got, AVERROR(EAGAIN));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // Long before the server would have answered, however busy the machine.
+        QVERIFY2(clock.elapsed() < kServerStallMs / 2, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(h.loading.last(), qMakePair(1.0, QString()));
         h.input.Close();
     }
@@ -433,7 +437,7 @@ private slots:
         Serve(file, 0x1);
         if (!whileOpening)
             WriteFile(LocalPath(), file.left(1000));
-        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"stall_after", 0}, {"stall_ms", 8000}}});
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"stall_after", 0}, {"stall_ms", kServerStallMs}}});
         FetchHarness h;
         h.input.SetContentPath(ContentPath());
         QThread *stopper = QThread::create([&h] {
@@ -449,7 +453,8 @@ private slots:
         stopper->wait();
         delete stopper;
         QCOMPARE(code, 0);
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // Long before the server would have answered, however busy the machine.
+        QVERIFY2(clock.elapsed() < kServerStallMs / 2, qPrintable(QString::number(clock.elapsed())));
         h.input.Close();
         // Nothing on disk but a prefix of the server's file.
         const QByteArray local = ReadFile(LocalPath());

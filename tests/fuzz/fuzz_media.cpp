@@ -27,6 +27,12 @@ struct Environment
         static int argc = 1;
         static char name[] = "fuzz_media";
         static char *argv[] = {name, nullptr};
+        // Every input starts and ends the fetch thread. With GLib's event
+        // dispatcher each such thread leaves GLib's per-thread record behind
+        // (allocated inside GLib, freed only at process exit), which the leak
+        // check after an input reports now and then. Qt's own dispatcher has
+        // no such record; what is fuzzed here does not depend on either.
+        qputenv("QT_NO_GLIB", "1");
         app = std::make_unique<QCoreApplication>(argc, argv);
         OpenDatabase(dir.filePath("profile"));
         config = std::make_unique<Config>();

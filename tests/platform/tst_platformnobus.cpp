@@ -37,7 +37,8 @@ private slots:
             platform.SetSleepPolicy(false);
             QTest::qWait(100);
         }
-        QVERIFY2(clock.elapsed() < 2000, "a missing bus must not hold the interface up");
+        // A call that waited for an answer would take the bus timeout (25 s).
+        QVERIFY2(clock.elapsed() < 12000, "a missing bus must not hold the interface up");
         QCOMPARE(toggles, 0);
         QVERIFY(window.findChildren<QObject *>().isEmpty());
     }

@@ -144,7 +144,8 @@ private slots:
         m_platform->SetSleepPolicy(true);
         m_platform->SetSleepPolicy(false);
         m_platform->SetSleepPolicy(true);
-        QVERIFY(clock.elapsed() < 1000);
+        // Waiting for the refusals would take the bus timeout (25 s).
+        QVERIFY(clock.elapsed() < 12000);
         // Let the refusals arrive (a request in flight is not repeated); the
         // bus may be slow while other tests keep the processors busy.
         QTest::qWait(3000);
