@@ -317,6 +317,29 @@ private slots:
         QVERIFY(!ToOverlayLayout(nothing.get(), 32, 32));
     }
 
+    // Whatever reaches the overlay input must have the layout the graph was
+    // built for, or the blend reads planes the picture does not have.
+    void overlayOfAnotherLayoutIsRefused()
+    {
+        RawVideoStream video;
+        FramePtr frame = SolidFrame(AV_PIX_FMT_YUV420P, 160, 120, 41, 240, 110);
+        const FramePtr rgba = SolidFrame(AV_PIX_FMT_RGBA, 20, 10, 255, 0, 0);
+        const FramePtr picture = ToOverlayLayout(rgba.get(), 20, 10);
+        const FramePtr smaller = ToOverlayLayout(rgba.get(), 10, 10);
+        QVERIFY(picture && smaller);
+        VideoGraph graph;
+        graph.Open(video.stream, false, 1, 0, 0, picture.get());
+        frame->pts = 0;
+        QVERIFY(!graph.Push(frame.get(), rgba.get()));
+        QVERIFY(!graph.Push(frame.get(), smaller.get()));
+        QVERIFY(!graph.Pull());
+        QVERIFY(graph.Push(frame.get(), picture.get()));
+        FramePtr out(graph.Pull());
+        QVERIFY(out);
+        const QRgb inside = PixelAt(out.get(), 10, 5); // placed at 0, 0
+        QVERIFY2(qRed(inside) > 200 && qBlue(inside) < 60, qPrintable(QString::number(inside, 16)));
+    }
+
 private:
     // One WebP picture of a kind from the data above, made by ffmpeg; empty when that fails.
     QByteArray MakeWebP(const QString &kind, const QString &colour, const QString &size)
