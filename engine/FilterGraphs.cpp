@@ -215,6 +215,9 @@ void VideoGraph::Build(const AVStream *stream, bool gpu, int quality, int outWid
                       615, 616);
     AVFilterContext *last = m_source;
     if (overlay) {
+        m_overlayWidth = overlay->width;
+        m_overlayHeight = overlay->height;
+        m_overlayFormat = overlay->format;
         const AVRational osar = overlay->sample_aspect_ratio.num ? overlay->sample_aspect_ratio : AVRational{1, 1};
         m_overlaySource = Create(m_graph.get(), "buffer", "voin",
                                  source.arg(overlay->width).arg(overlay->height).arg(overlay->format)
@@ -263,6 +266,13 @@ bool VideoGraph::Push(AVFrame *frame, AVFrame *overlay)
     // The graph is built once per item: a picture of another size or format
     // (a stream that changes midway) is skipped.
     if (frame->width != m_width || frame->height != m_height || frame->format != m_pixelFormat)
+        return false;
+    // The blend reads every overlay picture in the layout the graph was built
+    // for; one in another format (the course's pictures replaced while an item
+    // plays) would be read out of bounds.
+    if (m_overlaySource && overlay
+        && (overlay->width != m_overlayWidth || overlay->height != m_overlayHeight
+            || overlay->format != m_overlayFormat))
         return false;
     if (m_overlaySource && overlay) {
         overlay->pts = frame->pts;

@@ -59,8 +59,8 @@ public:
     bool HasOverlay() const { return m_overlaySource != nullptr; }
 
     // Feeds the overlay picture (stamped with the frame's time) and the frame;
-    // throws 712 and 713. A frame whose size or format differs from the one
-    // the graph was built for is skipped (false).
+    // throws 712 and 713. A frame or overlay picture whose size or format
+    // differs from the one the graph was built for is skipped (false).
     bool Push(AVFrame *frame, AVFrame *overlay);
     AVFrame *Pull();
 
@@ -79,5 +79,6 @@ private:
     AVFilterContext *m_sink = nullptr;
     bool m_scaled = false;
     int m_width = 0, m_height = 0, m_pixelFormat = -1;
+    int m_overlayWidth = 0, m_overlayHeight = 0, m_overlayFormat = -1;
     QString m_scaleArgs;
 };

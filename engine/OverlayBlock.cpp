@@ -1,5 +1,7 @@
 #include "OverlayBlock.h"
 
+#include "OverlayPicture.h"
+
 #include <QtEndian>
 
 namespace {
@@ -50,7 +52,12 @@ int DecodeOverlayImages(const OverlayBlock &block, std::vector<FramePtr> &images
         memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
         if (avcodec_send_packet(context.get(), packet.get()) < 0 || avcodec_receive_frame(context.get(), frame.get()) < 0)
             return -1;
-        images.push_back(std::move(frame));
+        // The graph's overlay input is sized after the first picture.
+        const AVFrame *first = images.empty() ? frame.get() : images.front().get();
+        FramePtr picture = ToOverlayLayout(frame.get(), first->width, first->height);
+        if (!picture)
+            return -1;
+        images.push_back(std::move(picture));
     }
     return 0;
 }

@@ -22,7 +22,10 @@ struct OverlayBlock
 // is too short or an entry runs past the end.
 bool ParseOverlayBlock(const QByteArray &block, OverlayBlock &out);
 
-// Decodes the WebP pictures; stops at the first that fails and returns -1, else 0.
+// Decodes the WebP pictures and brings each to one layout, the first picture's
+// size in kOverlayPixelFormat, so that any of them fits the overlay input built
+// for the first. Stops at the first picture that fails to decode or convert,
+// keeping those before it, and returns -1; else 0.
 int DecodeOverlayImages(const OverlayBlock &block, std::vector<FramePtr> &images);
 
 // Where the overlay goes for one table flag, on a W x H video with a w x h image.

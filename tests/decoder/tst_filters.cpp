@@ -2,14 +2,21 @@
 #include "EX.h"
 #include "FilterGraphs.h"
 #include "OverlayBlock.h"
+#include "OverlayPicture.h"
 #include "Resources.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 extern "C" {
 #include <libavutil/imgutils.h>
 }
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
 
 namespace {
 FramePtr SolidFrame(AVPixelFormat format, int width, int height, quint8 a, quint8 b, quint8 c, quint8 d = 255)
@@ -40,6 +47,68 @@ QRgb PixelAt(const AVFrame *frame, int x, int y)
 {
     return reinterpret_cast<const QRgb *>(frame->data[0] + y * frame->linesize[0])[x];
 }
+
+QByteArray BigEndian16(int value)
+{
+    return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
+}
+
+// An overlay block as the course service sends it (the trailing digest is not read).
+QByteArray OverlayBlockBytes(int period, int margin, const QByteArray &table, const QList<QByteArray> &images)
+{
+    QByteArray block = QByteArray(31, '\0') + BigEndian16(period) + BigEndian16(margin) + table;
+    for (const QByteArray &image : images)
+        block += BigEndian16(int(image.size())) + image;
+    return block + QByteArray(32, 'z');
+}
+
+// A raw-video stream to build video graphs for: 160x120 at 25 frames a second.
+struct RawVideoStream
+{
+    RawVideoStream()
+    {
+        format = avformat_alloc_context();
+        stream = avformat_new_stream(format, nullptr);
+        stream->time_base = {1, 25};
+        stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        stream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
+        stream->codecpar->format = AV_PIX_FMT_YUV420P;
+        stream->codecpar->width = 160;
+        stream->codecpar->height = 120;
+    }
+    ~RawVideoStream() { avformat_free_context(format); }
+    AVFormatContext *format = nullptr;
+    AVStream *stream = nullptr;
+};
+
+// What FFmpeg warns about while an instance lives (its log callback is process-wide).
+class LibraryWarnings
+{
+public:
+    LibraryWarnings() { av_log_set_callback(&LibraryWarnings::Record); }
+    ~LibraryWarnings() { av_log_set_callback(av_log_default_callback); }
+    QStringList Take()
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return std::exchange(s_messages, {});
+    }
+
+private:
+    static void Record(void *object, int level, const char *format, va_list arguments)
+    {
+        if (level > AV_LOG_WARNING)
+            return;
+        char text[512];
+        vsnprintf(text, sizeof text, format, arguments);
+        const AVClass *type = object ? *static_cast<AVClass **>(object) : nullptr;
+        const char *name = !type ? "?" : type->item_name ? type->item_name(object) : type->class_name;
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_messages.append(QString::fromLatin1(name) + QLatin1String(": ")
+                          + QString::fromUtf8(text).trimmed());
+    }
+    static inline std::mutex s_lock;
+    static inline QStringList s_messages;
+};
 }
 
 class TestFilters : public QObject
@@ -92,16 +161,10 @@ private slots:
 
     void overlayBlockLayout()
     {
-        auto bigEndian = [](int value) { return QByteArray(1, char(value >> 8)) + char(value & 0xFF); };
-        QByteArray block = QByteArray(31, '\0') + bigEndian(20) + bigEndian(16);
         QByteArray table(500, '\0');
         table[0] = 0x25;
         table[1] = 0x1A;
-        block += table;
-        for (const QByteArray &image : {QByteArray(3, 'a'), QByteArray(300, 'b')}) {
-            block += bigEndian(int(image.size())) + image;
-        }
-        block += QByteArray(32, 'z');
+        const QByteArray block = OverlayBlockBytes(20, 16, table, {QByteArray(3, 'a'), QByteArray(300, 'b')});
 
         OverlayBlock parsed;
         QVERIFY(ParseOverlayBlock(block, parsed));
@@ -150,28 +213,20 @@ private slots:
 
     void overlayLandsWhereTheTableSays()
     {
-        AVFormatContext *format = avformat_alloc_context();
-        AVStream *stream = avformat_new_stream(format, nullptr);
-        stream->time_base = {1, 25};
-        stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-        stream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
-        stream->codecpar->format = AV_PIX_FMT_YUV420P;
-        stream->codecpar->width = 160;
-        stream->codecpar->height = 120;
-
+        RawVideoStream video;
         // Blue video, a red 20x10 picture, margin 8.
-        FramePtr video = SolidFrame(AV_PIX_FMT_YUV420P, 160, 120, 41, 240, 110);
+        FramePtr frame = SolidFrame(AV_PIX_FMT_YUV420P, 160, 120, 41, 240, 110);
         FramePtr picture = SolidFrame(AV_PIX_FMT_RGBA, 20, 10, 255, 0, 0);
         struct Case { quint8 flag; int x, y; };
         for (const Case &c : {Case{0x05, 8, 8}, Case{0x0A, 160 - 20 - 8, 120 - 10 - 8}, Case{0x00, 70, 55}}) {
             VideoGraph graph;
-            graph.Open(stream, false, 1, 0, 0, picture.get());
+            graph.Open(video.stream, false, 1, 0, 0, picture.get());
             QVERIFY(graph.ScaleArgs().endsWith("flags=bicubic"));
             const OverlayPlace place = PlaceOverlay(c.flag, 160, 120, 20, 10, 8);
             QCOMPARE(place.x, c.x);
             graph.MoveOverlay(place.x, place.y);
-            video->pts = 0;
-            graph.Push(video.get(), picture.get());
+            frame->pts = 0;
+            graph.Push(frame.get(), picture.get());
             FramePtr out(graph.Pull());
             QVERIFY(out);
             QCOMPARE(out->width, 160);
@@ -180,8 +235,132 @@ private slots:
             QVERIFY2(qRed(inside) > 200 && qBlue(inside) < 60, qPrintable(QString::number(inside, 16)));
             QVERIFY2(qBlue(outside) > 150 && qRed(outside) < 60, qPrintable(QString::number(outside, 16)));
         }
-        avformat_free_context(format);
     }
+
+    // A course service may send pictures that the WebP decoder turns into
+    // different layouts (lossy with alpha: yuva420p, lossy: yuv420p, lossless:
+    // argb) or sizes. The table swaps picture 0 for picture 1 at second 1 while
+    // the graph stays built for picture 0. Lossy+alpha and lossless pictures
+    // are half transparent: the video must show through them, and only them.
+    void mixedOverlayPicturesSwapInOneGraph_data()
+    {
+        QTest::addColumn<QString>("firstKind");
+        QTest::addColumn<QString>("secondKind");
+        QTest::addColumn<QString>("secondSize");
+        const QStringList kinds{"lossy+alpha", "lossy", "lossless"};
+        for (const QString &first : kinds)
+            for (const QString &second : kinds)
+                if (first != second)
+                    QTest::addRow("%s, then %s", qPrintable(first), qPrintable(second)) << first << second << "32x32";
+        QTest::newRow("lossy+alpha, then lossy+alpha of another size") << "lossy+alpha" << "lossy+alpha" << "25x15";
+    }
+    void mixedOverlayPicturesSwapInOneGraph()
+    {
+        QFETCH(QString, firstKind);
+        QFETCH(QString, secondKind);
+        QFETCH(QString, secondSize);
+        LibraryWarnings warnings;
+        const QByteArray picture0 = MakeWebP(firstKind, "red", "32x32");
+        const QByteArray picture1 = MakeWebP(secondKind, "lime", secondSize);
+        QVERIFY(!picture0.isEmpty() && !picture1.isEmpty());
+        // Second 0: picture 0 centred; second 1: picture 1 at the top left; then picture 0 again.
+        QByteArray table(500, '\0');
+        table[1] = 0x15;
+        OverlayBlock block;
+        QVERIFY(ParseOverlayBlock(OverlayBlockBytes(1, 4, table, {picture0, picture1}), block));
+        std::vector<FramePtr> pictures;
+        QCOMPARE(DecodeOverlayImages(block, pictures), 0);
+        QCOMPARE(int(pictures.size()), 2);
+
+        RawVideoStream video;
+        VideoGraph graph;
+        graph.Open(video.stream, false, 1, 0, 0, pictures.front().get());
+        FramePtr frame = SolidFrame(AV_PIX_FMT_YUV420P, 160, 120, 41, 240, 110); // blue
+        // Seconds 0 to 2, each picture placed and pushed the way the decoder's overlay step does.
+        for (int pts = 0; pts < 3 * 25; pts += 5) {
+            const int second = pts / 25;
+            const quint8 flag = OverlayFlagAt(block, second);
+            AVFrame *picture = pictures.at(flag >> 4).get();
+            const OverlayPlace place = PlaceOverlay(flag, 160, 120, picture->width, picture->height, block.margin);
+            graph.MoveOverlay(place.x, place.y);
+            frame->pts = pts;
+            QVERIFY(graph.Push(frame.get(), picture));
+            FramePtr out(graph.Pull());
+            QVERIFY(out);
+            const QRgb middle = PixelAt(out.get(), place.x + picture->width / 2, place.y + picture->height / 2);
+            const bool translucent = (place.image ? secondKind : firstKind) != "lossy";
+            const QString where = QStringLiteral("second %1: %2").arg(second).arg(middle, 8, 16);
+            QVERIFY2(place.image ? qGreen(middle) > qRed(middle) + 60 : qRed(middle) > qGreen(middle) + 60,
+                     qPrintable(where));
+            QVERIFY2(translucent ? qBlue(middle) > 80 : qBlue(middle) < 60, qPrintable(where));
+        }
+        const QStringList said = warnings.Take();
+        QVERIFY2(said.isEmpty(), qPrintable(said.join('\n')));
+    }
+
+    // A picture that does not decode ends the block there: the pictures before
+    // it stay, and a table naming a later one falls back to picture 0.
+    void brokenOverlayPictureEndsTheBlock()
+    {
+        const QByteArray picture = MakeWebP("lossy", "red", "32x32");
+        QVERIFY(!picture.isEmpty());
+        OverlayBlock block;
+        QVERIFY(ParseOverlayBlock(OverlayBlockBytes(1, 4, QByteArray(500, '\0'),
+                                                    {picture, picture.left(picture.size() / 2), picture}),
+                                  block));
+        std::vector<FramePtr> pictures;
+        QCOMPARE(DecodeOverlayImages(block, pictures), -1);
+        QCOMPARE(int(pictures.size()), 1);
+        QCOMPARE(pictures.front()->format, int(kOverlayPixelFormat));
+
+        FramePtr nothing(av_frame_alloc()); // no size, no format
+        QVERIFY(!ToOverlayLayout(nothing.get(), 32, 32));
+    }
+
+    // Whatever reaches the overlay input must have the layout the graph was
+    // built for, or the blend reads planes the picture does not have.
+    void overlayOfAnotherLayoutIsRefused()
+    {
+        RawVideoStream video;
+        FramePtr frame = SolidFrame(AV_PIX_FMT_YUV420P, 160, 120, 41, 240, 110);
+        const FramePtr rgba = SolidFrame(AV_PIX_FMT_RGBA, 20, 10, 255, 0, 0);
+        const FramePtr picture = ToOverlayLayout(rgba.get(), 20, 10);
+        const FramePtr smaller = ToOverlayLayout(rgba.get(), 10, 10);
+        QVERIFY(picture && smaller);
+        VideoGraph graph;
+        graph.Open(video.stream, false, 1, 0, 0, picture.get());
+        frame->pts = 0;
+        QVERIFY(!graph.Push(frame.get(), rgba.get()));
+        QVERIFY(!graph.Push(frame.get(), smaller.get()));
+        QVERIFY(!graph.Pull());
+        QVERIFY(graph.Push(frame.get(), picture.get()));
+        FramePtr out(graph.Pull());
+        QVERIFY(out);
+        const QRgb inside = PixelAt(out.get(), 10, 5); // placed at 0, 0
+        QVERIFY2(qRed(inside) > 200 && qBlue(inside) < 60, qPrintable(QString::number(inside, 16)));
+    }
+
+private:
+    // One WebP picture of a kind from the data above, made by ffmpeg; empty when that fails.
+    QByteArray MakeWebP(const QString &kind, const QString &colour, const QString &size)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("%1-%2-%3.webp").arg(kind, colour, size));
+        const QString source = kind == "lossy" ? QStringLiteral("color=c=%1:s=%2")
+                                               : QStringLiteral("color=c=%1@0.5:s=%2,format=rgba");
+        QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i", source.arg(colour, size),
+                              "-frames:v", "1", "-c:v", "libwebp"};
+        if (kind == "lossless")
+            arguments << "-lossless" << "1";
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
+        ffmpeg.start("ffmpeg", arguments << path);
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+            return QByteArray();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
 };
 
 QTEST_GUILESS_MAIN(TestFilters)
