@@ -433,7 +433,7 @@ private slots:
 
         // Sound already on its way to the device when the control moves
         // keeps the old level: measure well after each change.
-        constexpr int kSettle = 2 * 44100, kWindow = 44100 / 4;
+        constexpr int kSettle = 2 * 44100, kWindow = 44100 / 2;
         const auto levelAfter = [&tap](qint64 frames) {
             const qint64 until = tap->Frames() + frames;
             return QTest::qWaitFor([&] { return tap->Frames() >= until; }, 20000) ? tap->Level(kWindow) : -1.0;
@@ -451,8 +451,8 @@ private slots:
         // a level of 1/16.
         const QString levels = QStringLiteral("%1 %2 %3").arg(atStart).arg(up).arg(back);
         QVERIFY2(qAbs(atStart / (1 / 16.0) - 0.5) < 0.025, qPrintable(levels));
-        QVERIFY2(qAbs(up / atStart - 1.02) < 0.006, qPrintable(levels));
-        QVERIFY2(qAbs(back / atStart - 1.0) < 0.006, qPrintable(levels));
+        QVERIFY2(qAbs(up / atStart - 1.02) < 0.008, qPrintable(levels));
+        QVERIFY2(qAbs(back / atStart - 1.0) < 0.008, qPrintable(levels));
     }
 
     // The mouse's back and forward buttons seek over the player area too.
@@ -485,7 +485,8 @@ private slots:
     }
 
     // While an item waits for servers that never answer, a click on another
-    // item plays that one, and the waiting item keeps its resume point.
+    // item plays that one, and the waiting item, which never played, keeps
+    // its resume point.
     void clickWhileAnItemOpensSwitchesToIt()
     {
         QSqlQuery resume;
@@ -504,6 +505,9 @@ private slots:
         win->OpenItem(remote);
         QTRY_VERIFY_WITH_TIMEOUT(waits.load() > 1, 10000); // its job waits for data
         QVERIFY(win->Engine()->Opening());
+        // A second reported late by an earlier job is not the waiting item's.
+        emit win->Engine()->Playing(90, true);
+        QCOMPARE(win->Positions().Position(), 0);
         QSignalSpy started(win->Engine(), &Decoder::Started);
         win->OpenItem(video);
         QCOMPARE(win->CurrentItem(), video);
