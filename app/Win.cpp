@@ -122,13 +122,8 @@ void Win::ConnectEngine()
 {
     Decoder *engine = m_decoder.get();
     connect(engine, &Decoder::Paint, m_main, &WMain::Paint);
-    connect(engine, &Decoder::Loading, m_main, &WMain::ShowLoading);
-    connect(engine, &Decoder::Started, m_main, &WMain::Started);
-    // The control bar starts every item with nothing downloaded; what the
-    // engine found on disk while opening may have been reported before.
-    connect(engine, &Decoder::Started, this, [this] {
-        m_main->Foot()->Position()->SetDownloaded(m_decoder->DownloadedUpTo());
-    });
+    connect(engine, &Decoder::Loading, this, &Win::OnLoading);
+    connect(engine, &Decoder::Started, this, &Win::OnStarted);
     connect(engine, &Decoder::Downloading, m_main->Foot()->Position(), &WSlider::SetDownloaded);
     connect(engine, &Decoder::Playing, this, &Win::OnPlaying);
     connect(engine, &Decoder::Error, this, &Win::OnEngineError);
@@ -149,10 +144,7 @@ void Win::ConnectControls()
     WFoot *foot = m_main->Foot();
     connect(foot->PlayButton(), &QPushButton::clicked, this, [this] { SetPlaying(-1); });
     connect(foot->Position(), &QSlider::valueChanged, this, [this](int value) { m_decoder->Seek(value); });
-    connect(foot->Gain()->Slider(), &QSlider::valueChanged, this, [this](int value) {
-        Config::Get().pgain = value;
-        m_decoder->SetGain(value / 100.0);
-    });
+    connect(foot->Gain()->Slider(), &QSlider::valueChanged, this, &Win::ApplyGain);
     connect(foot->Rate()->Slider(), &QSlider::valueChanged, this, &Win::Rate);
     connect(foot->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
     connect(m_main->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
@@ -169,12 +161,22 @@ void Win::ConnectControls()
     connect(error, &MError::GoToExam, this, [this] { OpenItem(m_currentExam); });
 }
 
+void Win::ApplyGain(int volume)
+{
+    Config::Get().pgain = volume;
+    m_decoder->SetGain(volume / 100.0);
+}
+
 // The stored volume and rate go through the controls, so a stored value is
 // applied exactly like the user's own change.
 void Win::ApplyStoredControls()
 {
     const Config &config = Config::Get();
     m_main->Foot()->Gain()->SetValue(config.pgain, false);
+    // The engine starts at its own gain, not the control's: a stored volume
+    // equal to the control's first value changes nothing and would never
+    // reach it, so the level would jump at the first step.
+    ApplyGain(m_main->Foot()->Gain()->Slider()->value());
     m_main->Foot()->Rate()->SetValue(config.prate, false);
 }
 
@@ -243,7 +245,6 @@ void Win::CloseCourse(int code, int detail, const QString &text)
         ShowExamActive();
         return;
     }
-    m_decoder->Stop(false);
     SaveAndStop(true, false);
     m_course.Close();
     if (code != kNoError)
@@ -377,7 +378,6 @@ void Win::Quit()
     m_closing = true;
     hide();
     QCoreApplication::processEvents();
-    m_decoder->Stop(false);
     SaveAndStop(true, true);
     Config &config = Config::Get();
     config.SaveInt(QStringLiteral("prate"), config.prate);

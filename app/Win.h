@@ -101,7 +101,16 @@ private:
     void ShowCourse(const OpenedCourse &course);
     void SetEngineCourse(const CourseLocation &location);
     void ShowUpdateNotice(int code);
+    void OnStarted(const MediaItem &item, int width, int height);
+    void OnLoading(double fraction, const QString &text);
     void OnPlaying(int seconds, bool afterSeek);
+    // Volume in percent, from the control: stored and handed to the engine.
+    void ApplyGain(int volume);
+    bool SeekButton(Qt::MouseButton button);
+    // A media item is current (not only the last media played).
+    bool MediaCurrent() const;
+    // The engine has an item open, opening or queued.
+    bool EngineBusy() const;
     void OnEngineError(int code, int value, const QString &text);
     void ToggleSidebar();
     void ShowSidebar();
@@ -131,6 +140,9 @@ private:
     QPointer<WContent> m_currentItem;
     QPointer<WMedia> m_currentMedia;
     QPointer<WExam> m_currentExam;
+    // The current media item's job has reported its start; its position
+    // reports count from then on.
+    bool m_mediaStarted = false;
     QSizeGrip *m_grip;
     QGridLayout *m_layout;
     WMain *m_main;

@@ -26,18 +26,10 @@ bool Win::event(QEvent *event)
         if (m_playing)
             m_main->Activity(false);
         return true;
-    case QEvent::MouseButtonRelease: {
-        const auto button = static_cast<QMouseEvent *>(event)->button();
-        if (button == Qt::BackButton) {
-            SeekBy(-10);
+    case QEvent::MouseButtonRelease:
+        if (SeekButton(static_cast<QMouseEvent *>(event)->button()))
             return true;
-        }
-        if (button == Qt::ForwardButton) {
-            SeekBy(10);
-            return true;
-        }
         break;
-    }
     case QEvent::KeyPress:
         m_main->Activity(true);
         if (HandleKey(static_cast<QKeyEvent *>(event)))
@@ -103,6 +95,18 @@ bool Win::HandleKey(QKeyEvent *event)
     return false;
 }
 
+// The mouse's back and forward buttons, wherever they are released.
+bool Win::SeekButton(Qt::MouseButton button)
+{
+    if (button == Qt::BackButton)
+        SeekBy(-10);
+    else if (button == Qt::ForwardButton)
+        SeekBy(10);
+    else
+        return false;
+    return true;
+}
+
 void Win::SeekBy(int seconds)
 {
     m_decoder->Seek(m_positions.Position() + seconds);
@@ -133,11 +137,15 @@ bool Win::FilterPlayerArea(QEvent *event)
         }
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
         m_dragging = false;
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+        const auto button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::MiddleButton)
             ToggleFullScreen();
+        else
+            SeekButton(button);
         return true;
+    }
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             SetPlaying(-1);

@@ -16,6 +16,7 @@
 #include "WMain.h"
 #include "WMedia.h"
 #include "WRate.h"
+#include "WSlider.h"
 #include "WText.h"
 
 #include <QDir>
@@ -28,7 +29,9 @@ bool Win::ExamRunning() const
 
 void Win::OpenItem(WContent *item)
 {
-    if (!item || item == m_currentItem || m_decoder->Opening())
+    // A click while one item opens switches to the new one; only a click
+    // while a switch is still under way is refused.
+    if (!item || item == m_currentItem || m_decoder->PendingOpens() > 1)
         return;
     if (ExamRunning()) {
         ShowExamActive();
@@ -46,6 +49,7 @@ void Win::OpenItem(WContent *item)
     item->SetCurrent(true);
     if (auto *media = qobject_cast<WMedia *>(item)) {
         m_currentMedia = media;
+        m_mediaStarted = false;
         const MediaItem engineItem = media->Item();
         m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
@@ -90,15 +94,49 @@ void Win::Rate(int step)
     m_rateNotice->SetText(tr("Rate Computation."), true);
 }
 
+bool Win::MediaCurrent() const
+{
+    return m_currentMedia && m_currentItem == m_currentMedia;
+}
+
+bool Win::EngineBusy() const
+{
+    return m_decoder->IsOpen() || m_decoder->Opening() || m_decoder->PendingOpens() > 0;
+}
+
+void Win::OnStarted(const MediaItem &item, int width, int height)
+{
+    // A job stopped before it got this far may still report its start.
+    if (!MediaCurrent() || item.id != m_currentMedia->Item().id)
+        return;
+    m_mediaStarted = true;
+    m_main->Started(item, width, height);
+    // The control bar starts every item with nothing downloaded; what the
+    // engine found on disk while opening may have been reported before.
+    m_main->Foot()->Position()->SetDownloaded(m_decoder->DownloadedUpTo());
+}
+
+void Win::OnLoading(double fraction, const QString &text)
+{
+    // Late reports of a stopped job would cover the start view or an error.
+    if (MediaCurrent())
+        m_main->ShowLoading(fraction, text);
+}
+
 void Win::OnPlaying(int seconds, bool afterSeek)
 {
-    if (seconds < 0) {
-        SetPlaying(seconds == -1 ? 1 : 0);
+    if (seconds == PlaybackPositions::kItemStarts || seconds == PlaybackPositions::kEndOfMedia) {
+        m_positions.OnPosition(seconds, afterSeek);
+        SetPlaying(seconds == PlaybackPositions::kItemStarts ? 1 : 0);
         ShowSidebar();
         return;
     }
+    // Seconds the job before sent until it saw its stop are not the
+    // current item's.
+    if (!m_mediaStarted)
+        return;
     m_positions.OnPosition(seconds, afterSeek);
-    m_main->Foot()->ShowPosition(seconds);
+    m_main->Foot()->ShowPosition(m_positions.Position());
 }
 
 void Win::OnEngineError(int code, int value, const QString &text)
@@ -115,24 +153,30 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
         m_main->ShowCoursePicture();
     if (m_currentItem) {
         m_currentItem->SetCurrent(false);
-        if (m_currentMedia && m_currentItem == m_currentMedia) {
+        if (MediaCurrent()) {
             const QByteArray payload = m_positions.SaveAndStop(m_currentMedia->Item().id);
             m_main->Foot()->ShowPosition(0);
             if (!payload.isEmpty())
                 Upload(-1, payload, closingWindow);
-            m_decoder->Stop(closingWindow);
         }
     }
+    // Whatever is current: an item may still be opening or playing after
+    // the window moved on from it.
+    if (closingWindow || EngineBusy())
+        m_decoder->Stop(closingWindow);
     // The current media stays known, so the error overlay can reopen it.
     m_currentItem = nullptr;
     m_currentExam = nullptr;
+    m_mediaStarted = false;
 }
 
 void Win::DeleteMediaFiles(WMedia *media)
 {
     if (!media)
         return;
-    if (media == m_currentMedia)
+    // Only an item that is current now plays from these files; the last
+    // media played may have been left for a text or an exam.
+    if (media == m_currentItem)
         SaveAndStop(false, false);
     // The row's own course folder; never a relative path.
     const QString path = media->Course() ? media->Course()->CourseFolder() : QString();

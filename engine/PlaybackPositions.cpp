@@ -46,8 +46,15 @@ int PlaybackPositions::ReadPosition(const QByteArray &id)
 
 void PlaybackPositions::OnPosition(int seconds, bool afterSeek)
 {
-    if (seconds < 0)
+    if (seconds == kItemStarts) {
+        Reset();
+        m_log.clear();
         return;
+    }
+    if (seconds == kEndOfMedia)
+        return;
+    seconds = qMax(seconds, 0);
+    m_reported = true;
     if (afterSeek) {
         CloseStretch();
         m_stretchStart = seconds;
@@ -59,15 +66,14 @@ QByteArray PlaybackPositions::SaveAndStop(const QByteArray &id)
 {
     // Failures are not reported: a lost position only means starting over.
     QSqlQuery query;
-    if (query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"))) {
+    if (m_reported && query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"))) {
         query.addBindValue(id);
         query.addBindValue(m_position);
         query.exec();
     }
 
     CloseStretch();
-    m_stretchStart = 0;
-    m_position = 0;
+    Reset();
     if (m_log.isEmpty())
         return QByteArray();
 
@@ -80,6 +86,13 @@ QByteArray PlaybackPositions::SaveAndStop(const QByteArray &id)
     }
     m_log.clear();
     return payload;
+}
+
+void PlaybackPositions::Reset()
+{
+    m_stretchStart = 0;
+    m_position = 0;
+    m_reported = false;
 }
 
 void PlaybackPositions::CloseStretch()

@@ -21,24 +21,33 @@ public:
     // A failed read counts as 0.
     static int ReadPosition(const QByteArray &id);
 
-    // A report of second `seconds` (>= 0; the engine's negative reports are
-    // state changes for the window and are ignored here). After a seek the
-    // stretch played so far is closed and a new one starts at `seconds`.
+    // The engine's report of second `seconds`. kItemStarts begins a new item:
+    // whatever came before belongs to another item and is dropped.
+    // kEndOfMedia changes nothing; any other negative second counts as 0.
+    // After a seek the stretch played so far is closed and a new one starts
+    // at `seconds`.
     void OnPosition(int seconds, bool afterSeek);
 
-    // Saves the position of `id` (whatever "pcont" says), closes the running
-    // stretch and resets for the next item. Returns the playback log payload
-    // (the 12 id bytes, then each stretch as two big-endian signed 16-bit
-    // numbers), or an empty array when nothing was logged. The log is emptied.
+    // Saves the position of `id` (whatever "pcont" says) when one was reported
+    // since the item started, so a stop before playing keeps the resume
+    // point. Closes the running stretch and resets for the next item. Returns
+    // the playback log payload (the 12 id bytes, then each stretch as two
+    // big-endian signed 16-bit numbers), or an empty array when nothing was
+    // logged. The log is emptied.
     QByteArray SaveAndStop(const QByteArray &id);
 
     int Position() const { return m_position; }
     const QVector<Stretch> &Log() const { return m_log; }
 
+    static constexpr int kItemStarts = -1;
+    static constexpr int kEndOfMedia = -2;
+
 private:
     void CloseStretch();
+    void Reset();
 
     int m_position = 0;
     int m_stretchStart = 0;
+    bool m_reported = false;
     QVector<Stretch> m_log;
 };

@@ -1,12 +1,16 @@
-// The main window's own behaviour: where the sidebar goes, the keyboard and
-// wheel, the rate notice, closing, and pausing with the window's focus while
-// a real item plays on the sound server.
+// The main window's own behaviour: where the sidebar goes, the keyboard,
+// wheel and mouse buttons, the rate notice, closing, pausing with the
+// window's focus, the volume heard and switching items while a real item
+// plays on the sound server. Content servers are reached through a loopback
+// proxy port that nothing listens on, so an item without a local file stays
+// opening, retrying, for as long as a test needs.
 
 #include "Config.h"
 #include "Database.h"
 #include "Decoder.h"
 #include "Languages.h"
 #include "MError.h"
+#include "MText.h"
 #include "Platform.h"
 #include "Resources.h"
 #include "SCourse.h"
@@ -28,20 +32,28 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 const QByteArray kVideo = QByteArray::fromHex("5f00000000000000000000f1");
 const QByteArray kExam = QByteArray::fromHex("5f00000000000000000000f2");
+const QByteArray kRemote = QByteArray::fromHex("5f00000000000000000000f3"); // never on disk
+const QByteArray kText = QByteArray::fromHex("5f00000000000000000000f4");
+constexpr int kClipSeconds = 20;
 
 QString StoredConfig(const QString &key)
 {
@@ -75,13 +87,13 @@ QPushButton *DialogButton(WDialog *dialog, const QString &text)
     return nullptr;
 }
 
-// A 12-second video with sound, wrapped as a complete ".quill" file.
+// A 20-second video with a steady tone, wrapped as a complete ".quill" file.
 qint64 MakeMediaFile(const QString &work, const QString &quill)
 {
     const QString mp4 = work + QStringLiteral("/clip.mp4");
     const int made = QProcess::execute(
         "ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-f", "lavfi",
-                   "-i", "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", "12", "-c:v", "mpeg4", "-c:a",
+                   "-i", "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", QString::number(kClipSeconds), "-c:v", "mpeg4", "-c:a",
                    "aac", "-movflags", "+faststart", mp4});
     QFile in(mp4), out(quill);
     if (made != 0 || !in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
@@ -97,12 +109,53 @@ qint64 MakeMediaFile(const QString &work, const QString &quill)
 QJsonArray CourseData(qint64 mediaSize)
 {
     QJsonObject video{{"_id", QString::fromLatin1(kVideo.toHex())}, {"type", "vid"}, {"name", "Clip"},
-                      {"desc", ""},  {"stat", 1}, {"time", 12000},
+                      {"desc", ""},  {"stat", 1}, {"time", kClipSeconds * 1000},
                       {"size", QJsonArray{double(mediaSize), 0}}, {"cdn", QJsonArray{1, 0}}};
     QJsonObject exam{{"_id", QString::fromLatin1(kExam.toHex())}, {"type", "exm"}, {"name", "Quiz"}, {"stat", 1},
                      {"exam", QJsonObject{{"time", 5}, {"mark", 50}}}, {"items", QJsonArray{}}};
-    return QJsonArray{video, exam};
+    QJsonObject remote{{"_id", QString::fromLatin1(kRemote.toHex())}, {"type", "vid"}, {"name", "Remote"},
+                       {"desc", ""}, {"stat", 1}, {"time", 60000},
+                       {"size", QJsonArray{double(mediaSize), 0}}, {"cdn", QJsonArray{1, 0}}};
+    QJsonObject text{{"_id", QString::fromLatin1(kText.toHex())}, {"type", "txt"}, {"name", "Notes"},
+                     {"stat", 1}, {"text", "<p>Notes</p>"}};
+    return QJsonArray{video, exam, remote, text};
 }
+
+// The stored "metas" position of id; -1 when there is no row.
+int StoredPosition(const QByteArray &id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+    query.addBindValue(id);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+// Every sound byte the engine hands to the device, as float stereo samples.
+// Shared with the sound thread, which may outlive a test's locals.
+struct SoundTap
+{
+    std::mutex lock;
+    QByteArray played;
+
+    static constexpr int kFrameBytes = 2 * sizeof(float);
+
+    qint64 Frames()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return played.size() / kFrameBytes;
+    }
+    // Root mean square of the last `frames` frames.
+    double Level(int frames)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto *samples = reinterpret_cast<const float *>(played.constData());
+        const qint64 end = played.size() / kFrameBytes;
+        double sum = 0;
+        for (qint64 i = 2 * (end - frames); i < 2 * end; ++i)
+            sum += double(samples[i]) * samples[i];
+        return std::sqrt(sum / (2.0 * frames));
+    }
+};
 
 } // namespace
 
@@ -116,6 +169,15 @@ private:
     QTranslator m_english;
     QString m_folder;
     qint64 m_mediaSize = 0;
+
+    // Reports of the engine's Playing signal, as (second, after seek).
+    static QList<QPair<int, bool>> Reports(const QSignalSpy &spy)
+    {
+        QList<QPair<int, bool>> reports;
+        for (const QList<QVariant> &report : spy)
+            reports.append({report.at(0).toInt(), report.at(1).toBool()});
+        return reports;
+    }
 
     std::unique_ptr<Win> NewWindow()
     {
@@ -143,6 +205,11 @@ private slots:
         QVERIFY(QDir().mkpath(m_folder));
         m_mediaSize = MakeMediaFile(m_dir.path(), m_folder + "/" + kVideo.toHex() + ".quill");
         QVERIFY(m_mediaSize > 0);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", closedPort));
     }
 
     void sidebarBesideAboveWidth650()
@@ -341,6 +408,143 @@ private slots:
         QApplication::sendEvent(win.get(), &activate);
         QVERIFY(win->Playing());
         m_config->ppause = false;
+    }
+
+    // The tone's level follows the volume control from the first sound on:
+    // 50 plays at half the source level, one step up is a little louder,
+    // and back at 50 it is where it began.
+    void volumeHeardFollowsTheControl()
+    {
+        if (!m_config)
+            m_config = std::make_unique<Config>();
+        m_config->SaveInt(QStringLiteral("pgain"), 50);
+        auto win = NewWindow();
+        QSlider *gain = win->PlayerArea()->Foot()->Gain()->Slider();
+        QCOMPARE(gain->value(), 50);
+        m_config->SetSampleType(QStringLiteral("Float"));
+        m_config->arate = 44100;
+        auto tap = std::make_shared<SoundTap>();
+        win->Engine()->SetSoundTap([tap](const char *bytes, int size) {
+            std::lock_guard<std::mutex> guard(tap->lock);
+            tap->played.append(bytes, size);
+        });
+        SCourse *screen = BuildCourse(*win);
+        win->OpenItem(screen->FindItem(kVideo));
+
+        // Sound already on its way to the device when the control moves
+        // keeps the old level: measure well after each change.
+        constexpr int kSettle = 2 * 44100, kWindow = 44100 / 2;
+        const auto levelAfter = [&tap](qint64 frames) {
+            const qint64 until = tap->Frames() + frames;
+            return QTest::qWaitFor([&] { return tap->Frames() >= until; }, 20000) ? tap->Level(kWindow) : -1.0;
+        };
+        const double atStart = levelAfter(44100);
+        gain->setValue(51);
+        const double up = levelAfter(kSettle);
+        gain->setValue(50);
+        const double back = levelAfter(kSettle);
+        win->close();
+        m_config->SetSampleType(QStringLiteral("Auto"));
+        m_config->arate = 0;
+
+        // The tone: amplitude 1/8, spread over both channels at 1/sqrt(2),
+        // a level of 1/16.
+        const QString levels = QStringLiteral("%1 %2 %3").arg(atStart).arg(up).arg(back);
+        QVERIFY2(qAbs(atStart / (1 / 16.0) - 0.5) < 0.025, qPrintable(levels));
+        QVERIFY2(qAbs(up / atStart - 1.02) < 0.008, qPrintable(levels));
+        QVERIFY2(qAbs(back / atStart - 1.0) < 0.008, qPrintable(levels));
+    }
+
+    // The mouse's back and forward buttons seek over the player area too.
+    void backAndForwardButtonsOverThePlayer()
+    {
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        QSignalSpy reports(win->Engine(), &Decoder::Playing);
+        win->OpenItem(screen->FindItem(kVideo));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 1, 10000);
+        const auto seekedTo = [&reports] {
+            for (const auto &report : Reports(reports))
+                if (report.second)
+                    return report.first;
+            return -1;
+        };
+
+        QWidget *area = win->PlayerArea();
+        const QPointF at(area->width() / 2, area->height() / 2);
+        QMouseEvent forward(QEvent::MouseButtonRelease, at, Qt::ForwardButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &forward);
+        QTRY_VERIFY_WITH_TIMEOUT(seekedTo() >= 10, 10000);
+        const int there = seekedTo();
+        reports.clear();
+        QMouseEvent back(QEvent::MouseButtonRelease, at, Qt::BackButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &back);
+        QTRY_VERIFY_WITH_TIMEOUT(seekedTo() >= 0, 10000);
+        QVERIFY2(seekedTo() <= there - 5, qPrintable(QStringLiteral("%1 then %2").arg(there).arg(seekedTo())));
+        win->close();
+    }
+
+    // While an item waits for servers that never answer, a click on another
+    // item plays that one, and the waiting item, which never played, keeps
+    // its resume point.
+    void clickWhileAnItemOpensSwitchesToIt()
+    {
+        QSqlQuery resume;
+        resume.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, 42)"));
+        resume.addBindValue(kRemote);
+        QVERIFY(resume.exec());
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        auto *remote = qobject_cast<WMedia *>(screen->FindItem(kRemote));
+        auto *video = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        QVERIFY(remote && video);
+        std::atomic<int> waits{0};
+        QObject receiver;
+        connect(win->Engine(), &Decoder::Loading, &receiver, [&waits] { ++waits; }, Qt::DirectConnection);
+
+        win->OpenItem(remote);
+        QTRY_VERIFY_WITH_TIMEOUT(waits.load() > 1, 10000); // its job waits for data
+        QVERIFY(win->Engine()->Opening());
+        // A second reported late by an earlier job is not the waiting item's.
+        emit win->Engine()->Playing(90, true);
+        QCOMPARE(win->Positions().Position(), 0);
+        QSignalSpy started(win->Engine(), &Decoder::Started);
+        win->OpenItem(video);
+        QCOMPARE(win->CurrentItem(), video);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Engine()->IsOpen() && !win->Engine()->Opening(), 10000);
+        QTRY_VERIFY(win->PlayerArea()->ItemOpen());
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().first().value<MediaItem>().id, kVideo);
+        QCOMPARE(win->Engine()->PendingOpens(), 1);
+        QCOMPARE(StoredPosition(kRemote), 42);
+        win->close();
+    }
+
+    // Deleting the files of the lesson played last while a text is shown
+    // leaves the text where it is.
+    void deletingFilesOfTheLastLessonKeepsTheText()
+    {
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        auto *video = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        WContent *text = screen->FindItem(kText);
+        QVERIFY(video && text);
+        win->OpenItem(video);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Engine()->IsOpen() && !win->Engine()->Opening(), 10000);
+        win->OpenItem(text);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->Engine()->IsOpen() && win->Engine()->PendingOpens() == 0, 10000);
+        auto *view = win->PlayerArea()->findChild<MText *>();
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(win->CurrentMedia(), video);
+
+        const QString file = m_folder + "/" + kVideo.toHex() + ".quill";
+        QVERIFY(QFile::copy(file, file + ".keep"));
+        win->DeleteMediaFiles(video);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(view->isVisible());
+        QCOMPARE(win->CurrentItem(), text);
+        win->close();
+        QVERIFY(QFile::rename(file + ".keep", file));
     }
 };
 

@@ -40,12 +40,13 @@ int StoredPosition(const QByteArray &id)
 }
 
 // Plays a script of reports: "a-b" reports every second from a to b, "@s" is
-// the first report after a seek to s.
+// the first report after a seek to s, "!n" is the single report n as the
+// engine sends it (-1 an item starts, -2 end of media).
 void Play(PlaybackPositions &positions, const QStringList &script)
 {
     for (const QString &step : script) {
-        if (step.startsWith('@')) {
-            positions.OnPosition(step.mid(1).toInt(), true);
+        if (step.startsWith('@') || step.startsWith('!')) {
+            positions.OnPosition(step.mid(1).toInt(), step.startsWith('@'));
             continue;
         }
         const QStringList range = step.split('-');
@@ -121,17 +122,57 @@ private slots:
         QCOMPARE(PlaybackPositions::ReadPosition(QByteArray::fromHex(CourseFixture::kAudio)), 0);
     }
 
-    void stopBeforeAnyReportLogsNothingAndSavesZero()
+    void nextItemStartsCleanAndKeepsItsResumePoint()
     {
         const QByteArray first = VideoId(), second = QByteArray::fromHex(CourseFixture::kAudio);
         PlaybackPositions positions;
         Play(positions, {"0-50"});
         QVERIFY(!positions.SaveAndStop(first).isEmpty());
-        // The next item starts clean: nothing of the first one carries over.
+        // Nothing of the first item carries over, and the second, stopped
+        // before any report, gets no row.
         QCOMPARE(positions.SaveAndStop(second), QByteArray());
-        QCOMPARE(StoredPosition(second), 0);
+        QCOMPARE(StoredPosition(second), -1);
         QVERIFY(positions.Log().isEmpty());
         QCOMPARE(StoredPosition(first), 50);
+    }
+
+    // The reports one item sees between the stop of the item before it and
+    // its own stop. Reports before "!-1" were sent by the previous item's job
+    // before it saw the stop; the item had its resume point at second 42.
+    void reportsSinceTheItemStartedDecide_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("stopped before any report") << QStringList{} << 42 << "";
+        QTest::newRow("started, failed before a report") << QStringList{"!-1"} << 42 << "";
+        QTest::newRow("late reports of the item before, then a failed start")
+            << QStringList{"90-95", "!-1"} << 42 << "";
+        QTest::newRow("late seek report of the item before, then a failed start")
+            << QStringList{"0-30", "@200", "!-1"} << 42 << "";
+        QTest::newRow("late reports of the item before, then resumed at 42")
+            << QStringList{"100-110", "!-1", "@42", "43-60"} << 60 << "8,12";
+        QTest::newRow("started from 0") << QStringList{"!-1", "0-7"} << 7 << "0,1";
+        QTest::newRow("end of media changes nothing") << QStringList{"!-1", "0-20", "!-2"} << 20 << "0,4";
+        QTest::newRow("a negative second counts as 0") << QStringList{"!-1", "!-3"} << 0 << "";
+        QTest::newRow("a negative second after a seek is second 0")
+            << QStringList{"!-1", "0-20", "@-4"} << 0 << "0,4";
+    }
+    void reportsSinceTheItemStartedDecide()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(int, saved);
+        QFETCH(QString, logged);
+        const QByteArray id = VideoId();
+        QSqlQuery resume;
+        resume.prepare(QStringLiteral("INSERT INTO metas (id, key, num) VALUES (?, 0, 42)"));
+        resume.addBindValue(id);
+        QVERIFY(resume.exec());
+        PlaybackPositions positions;
+        Play(positions, script);
+        QCOMPARE(Stretches(positions.SaveAndStop(id), id), logged);
+        QCOMPARE(StoredPosition(id), saved);
+        QCOMPARE(PlaybackPositions::ReadPosition(id), saved);
     }
 
     void stretchesAreLoggedInRoundedUnits_data()

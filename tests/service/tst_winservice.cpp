@@ -1,24 +1,35 @@
 // The main window's course service traffic against the real devserver: the
 // update notice and the queued records sent while the window is built, a
 // course opening that ends on the error overlay or in an open course with its
-// pictures, and records made for the open course.
+// pictures, records made for the open course, and closing a course while one
+// of its lessons waits for a content server that stalls.
 
 #include "Config.h"
 #include "CourseFixture.h"
+#include "Decoder.h"
 #include "Languages.h"
 #include "MError.h"
+#include "MLoad.h"
 #include "Resources.h"
+#include "SCourse.h"
 #include "ServiceTestbed.h"
+#include "WLogo.h"
 #include "WMain.h"
+#include "WMedia.h"
 #include "WSide.h"
 #include "Win.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTranslator>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -155,6 +166,58 @@ private slots:
         QVERIFY(!win.CourseOpen());
         win.CloseCourse(550, 0, QString()); // nothing is open: nothing happens
         QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+
+    // The back button while a lesson opens: the engine stops, with nothing
+    // left queued, and the start view shows the logo, not the loading ring,
+    // even with the lesson's reports still on their way.
+    void backWhileALessonOpens_data()
+    {
+        QTest::addColumn<bool>("waiting");
+        QTest::newRow("lesson waiting for data") << true;
+        QTest::newRow("right after the click") << false;
+    }
+    void backWhileALessonOpens()
+    {
+        QFETCH(bool, waiting);
+        m_bed.AddCourse(ServiceTestbed::Row());
+        // The fixture's items are unpublished; this user sees them.
+        const QString userPath = m_bed.fixture->GroupDir() + "/user.json";
+        const QByteArray user = m_bed.fixture->Read(userPath);
+        m_bed.fixture->Write(userPath, R"({"confs": 1, "exams": []})");
+        Win win;
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        // Content servers are reached through the devserver, which stalls them.
+        m_bed.SetFaults(R"({"faults": [{"host": "dl*", "stall_ms": 60000}]})");
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_bed.server.Port()));
+        auto *lesson = qobject_cast<WMedia *>(
+            win.Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(CourseFixture::kVideo)));
+        QVERIFY(lesson);
+        QVERIFY(!QFile::exists(m_bed.CourseFolder() + "/" + CourseFixture::kVideo + ".quill"));
+        std::atomic<int> reports{0};
+        QObject receiver;
+        connect(win.Engine(), &Decoder::Loading, &receiver, [&reports] { ++reports; }, Qt::DirectConnection);
+
+        win.OpenItem(lesson);
+        if (waiting) {
+            QTRY_VERIFY_WITH_TIMEOUT(reports.load() > 0, 15000);
+            // One more report sent and not yet delivered.
+            const int delivered = reports.load();
+            QDeadlineTimer deadline(15000);
+            while (reports.load() == delivered && !deadline.hasExpired())
+                QThread::msleep(5);
+            QVERIFY(reports.load() > delivered);
+        }
+        win.CloseCourse(0, 0, QString());
+        QVERIFY(!win.CourseOpen());
+        Decoder *engine = win.Engine();
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->IsOpen() && !engine->Opening() && engine->PendingOpens() == 0, 15000);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(win.PlayerArea()->Logo()->isVisible());
+        QVERIFY(!win.PlayerArea()->Load()->isVisible());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        m_bed.fixture->Write(userPath, user);
     }
 };
 
