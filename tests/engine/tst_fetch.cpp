@@ -551,6 +551,41 @@ private slots:
         QVERIFY2(queries.last().startsWith("bytes=0&") && queries.last().contains("&f=3&"), qPrintable(queries.last()));
     }
 
+    // An item left while the answer to its request is still coming: that
+    // answer (here the 500 that starts an older file over) must not touch
+    // the next item's file.
+    void finishedRequestStaysWithItsItem()
+    {
+        const QByteArray first = Pattern(3, 300000, 1), second = Pattern(3, 200000, 2);
+        Serve(first, 0x1, kId);
+        Serve(second, 0x1, kOtherId);
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"file", QLatin1String(kId) + ".quill"}, {"stall_ms", 200}}});
+        WriteFile(LocalPath(kOtherId), second);
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        for (int round = 0; round < 8; ++round) {
+            WriteFile(LocalPath(kId), Pattern(0, 1000, 99));
+            h.stop = false;
+            QThread *stopper = QThread::create([&h, round] {
+                QThread::msleep(150 + 15 * round); // around the arrival of the answer
+                h.stop = true;
+            });
+            stopper->start();
+            const int code = h.Open(m_local->path(), Variant(first, 0x1, kId));
+            stopper->wait();
+            delete stopper;
+            h.stop = false;
+            QVERIFY2(code == 0 || code == -1, qPrintable(QString::number(code)));
+            QCOMPARE(h.Open(m_local->path(), Variant(second, 0x1, kOtherId)), -1);
+            QByteArray media;
+            QCOMPARE(h.ReadToEnd(&media), -1);
+            QCOMPARE(media, second.mid(184));
+            QTest::qWait(300); // the first item's answer has come by now
+            QCOMPARE(h.input.Fetch().Error(), 0);
+            QCOMPARE(ReadFile(LocalPath(kOtherId)), second);
+        }
+    }
+
     // The downloaded-up-to time of an item is told only after its own index
     // is known, however the items before it ended.
     void switchingItemsWhileChunksArrive()
