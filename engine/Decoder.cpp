@@ -312,8 +312,7 @@ void Decoder::DemuxLoop()
             PerformSeek();
         ApplyChanges();
 
-        const int result = av_read_frame(m_format, m_packet.get());
-        m_input.RaisePending();
+        const int result = m_input.ReadFrame(m_format, m_packet.get());
         if (result == AVERROR(EAGAIN))
             continue;
         if (result == AVERROR_EOF) {

@@ -128,6 +128,11 @@ bool Downloader::Prepare(const QString &fileName, qint64 mediaSize, int mask)
 void Downloader::FetchNext(quint64 generation)
 {
     std::unique_lock<std::mutex> lock(m_requestLock);
+    SendRequest(generation);
+}
+
+void Downloader::SendRequest(quint64 generation)
+{
     if (m_abort || generation != m_generation || !m_network)
         return;
     if (m_servers.isEmpty()) {
@@ -167,6 +172,15 @@ void Downloader::OnData(QNetworkReply *reply)
             break;
         std::unique_lock<std::mutex> fileLock(m_file.lock);
         const qint64 at = m_bytesOnDisk;
+        // A range from 0 is the whole file in whatever version the server
+        // holds; the header length follows from its first byte.
+        if (at == 0 && !TakeVersion(quint8(m_chunk.at(0)))) {
+            m_abort = true;
+            fileLock.unlock();
+            Fail(581);
+            reply->abort();
+            return;
+        }
         if (!m_file.file.seek(at) || m_file.file.write(m_chunk.constData(), got) != got) {
             qCWarning(lcFetch) << "writing the media file failed:" << m_file.file.errorString();
             // Keep what is on disk a prefix of the server's file.
@@ -196,9 +210,14 @@ void Downloader::OnFinished(QNetworkReply *reply, quint64 generation, int positi
     // Bytes still buffered when the reply ends are written first.
     if (!m_abort && error == QNetworkReply::NoError && status < 300 && reply->bytesAvailable() > 0)
         OnData(reply);
-    m_requestRunning = false;
     if (m_reply == reply)
         m_reply = nullptr;
+    m_requestRunning = false;
+
+    // Prepare and AbortAndWait take this lock before the decoder thread
+    // switches the shared file to another item: holding it with the
+    // generation unchanged and no abort, the file is still this request's.
+    std::unique_lock<std::mutex> lock(m_requestLock);
     if (m_abort || generation != m_generation) {
         m_file.Notify();
         return;
@@ -212,42 +231,49 @@ void Downloader::OnFinished(QNetworkReply *reply, quint64 generation, int positi
             return;
         }
     } else if (status >= 300 && status < 400) {
-        {
-            std::unique_lock<std::mutex> lock(m_requestLock);
-            if (position < m_servers.size())
-                m_servers.removeAt(position);
-        }
-        FetchNext(generation);
+        if (position < m_servers.size())
+            m_servers.removeAt(position);
+        SendRequest(generation);
         return;
-    } else if (status == 500) {
-        {
-            std::unique_lock<std::mutex> fileLock(m_file.lock);
-            m_version = media::kCurrentVersion;
-            m_bytesOnDisk = 0;
-            m_totalSize = m_mediaSize + media::HeaderLength(media::kCurrentVersion);
-            if (!m_file.file.resize(0)) {
-                fileLock.unlock();
-                Fail(13);
-                return;
-            }
+    } else if (status == 500 && m_version != media::kCurrentVersion) {
+        // The servers hold the file only in another version: start over in
+        // the current one.
+        if (!CutFile()) {
+            Fail(13);
+            return;
         }
-        FetchNext(generation);
+        SendRequest(generation);
         return;
     } else if (status > 500) {
         Fail(status);
         return;
     }
 
-    int steps = 0;
-    {
-        std::unique_lock<std::mutex> lock(m_requestLock);
-        steps = media::RetryPauseSteps(m_counter, serverCount);
-    }
+    const int steps = media::RetryPauseSteps(m_counter, serverCount);
     if (media::RetryIsReported(steps))
         SetErrorText(QCoreApplication::translate("QObject", "Error %1 while downloading from %2")
                          .arg(int(error))
                          .arg(host));
     RetryLater(generation, steps);
+}
+
+bool Downloader::CutFile()
+{
+    std::lock_guard<std::mutex> fileLock(m_file.lock);
+    m_version = media::kCurrentVersion;
+    m_bytesOnDisk = 0;
+    m_totalSize = m_mediaSize + media::HeaderLength(media::kCurrentVersion);
+    return m_file.file.resize(0);
+}
+
+bool Downloader::TakeVersion(int version)
+{
+    const int headerLength = media::HeaderLength(version);
+    if (headerLength < 0)
+        return false;
+    m_version = version;
+    m_totalSize = m_mediaSize + headerLength;
+    return true;
 }
 
 void Downloader::RetryLater(quint64 generation, int steps)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MediaFile.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,13 +41,22 @@ public:
     bool DataReady() const { return m_dataReady.load(); }
     int Error() const { return m_error.load(); }
     qint64 BytesOnDisk() const { return m_bytesOnDisk.load(); }
+    // The version of the bytes on disk; it changes when the file starts over.
     int Version() const { return m_version.load(); }
+    int HeaderLength() const { return media::HeaderLength(m_version.load()); }
     QString ErrorText() const;
 
 private:
     // Downloader thread only.
     Q_INVOKABLE void Start();
     Q_INVOKABLE void FetchNext(quint64 generation);
+    // With m_requestLock held.
+    void SendRequest(quint64 generation);
+    // With m_requestLock held: empties the file to fetch it again in the
+    // current version; false when the file cannot be cut.
+    bool CutFile();
+    // With the file lock held: the version of the file's first byte.
+    bool TakeVersion(int version);
     Q_INVOKABLE void AbortReply();
     Q_INVOKABLE void Shutdown();
     void OnData(QNetworkReply *reply);

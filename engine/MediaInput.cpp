@@ -3,7 +3,7 @@
 #include <QDir>
 
 extern "C" {
-#include <libavformat/avio.h>
+#include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
 
@@ -36,13 +36,15 @@ void MediaInput::Open(const QString &folder, const media::Variant &variant)
     m_pending.reset();
     m_pos = 0;
     m_mediaSize = variant.mediaSize;
-    m_headerLength = media::HeaderLength(media::kCurrentVersion);
     m_reported = -1;
     {
         std::lock_guard<std::mutex> lock(m_indexLock);
+        m_hasIndex = false;
         m_index.clear();
-        m_indexStart = 0;
+        m_timeBaseNum = 0;
+        m_timeBaseDen = 0;
         m_duration = 0;
+        m_indexStart = 0;
     }
 
     m_file.file.setFileName(QDir(folder).filePath(variant.fileName));
@@ -74,10 +76,8 @@ void MediaInput::Open(const QString &folder, const media::Variant &variant)
     }
     if (header.size() < media::kShortestHeader)
         throw EX(12, 99);
-    const int length = media::HeaderLength(quint8(header.at(0)));
-    if (length < 0)
+    if (media::HeaderLength(quint8(header.at(0))) < 0)
         throw EX(581);
-    m_headerLength = length;
 }
 
 void MediaInput::Close()
@@ -121,29 +121,50 @@ void MediaInput::RaisePending()
     throw error;
 }
 
+int MediaInput::ReadFrame(AVFormatContext *format, AVPacket *packet)
+{
+    // The I/O context keeps a try-again answer as its error and end flag;
+    // left there, a demuxer that meets the end of the file later (Matroska)
+    // reports that error in place of the end.
+    if (format->pb && format->pb->error == AVERROR(EAGAIN)) {
+        format->pb->error = 0;
+        format->pb->eof_reached = 0;
+    }
+    const int result = av_read_frame(format, packet);
+    RaisePending();
+    return result;
+}
+
 int MediaInput::Read(uint8_t *buffer, int size)
 {
-    ThrowIfStopped();
-    const qint64 at = m_headerLength + m_pos;
-    const qint64 onDisk = m_fetch.BytesOnDisk();
-    // A complete file has nothing to wait for.
-    if (onDisk < TotalSize() && onDisk - at < kBufferSize) {
-        WaitWhileStarved();
-        if (m_hooks.seekRequested())
-            return AVERROR(EAGAIN);
-    }
+    for (;;) {
+        ThrowIfStopped();
+        const qint64 onDisk = m_fetch.BytesOnDisk();
+        // A complete file has nothing to wait for.
+        if (onDisk < TotalSize() && onDisk - (HeaderLength() + m_pos) < kBufferSize) {
+            WaitWhileStarved();
+            if (m_hooks.seekRequested())
+                return AVERROR(EAGAIN);
+        }
 
-    qint64 got = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_file.lock);
-        if (!m_file.file.seek(at))
-            throw EX(12, int(m_file.file.error()));
-        got = m_file.file.read(reinterpret_cast<char *>(buffer), size);
-        if (got < 0)
-            throw EX(12, int(m_file.file.error()));
+        qint64 got = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_file.lock);
+            // The fetch changes the file only under this lock: its length
+            // and version are read here together with the bytes.
+            const qint64 at = HeaderLength() + m_pos;
+            const qint64 now = m_fetch.BytesOnDisk();
+            if (at >= now && now < TotalSize())
+                continue; // the file was cut to start over meanwhile
+            if (!m_file.file.seek(at))
+                throw EX(12, int(m_file.file.error()));
+            got = m_file.file.read(reinterpret_cast<char *>(buffer), size);
+            if (got < 0)
+                throw EX(12, int(m_file.file.error()));
+        }
+        m_pos += got;
+        return got > 0 ? int(got) : AVERROR_EOF;
     }
-    m_pos += got;
-    return got > 0 ? int(got) : AVERROR_EOF;
 }
 
 // The reader has less than one buffer ahead: let the player use up what it
@@ -157,17 +178,22 @@ void MediaInput::WaitWhileStarved()
             return;
         m_file.WaitForChange(media::kPollMs);
     }
-    const qint64 start = m_fetch.BytesOnDisk();
-    const qint64 at = m_headerLength + m_pos;
-    const qint64 target =
-        std::min(TotalSize() - start, m_hooks.cacheMiB() * kMiB + std::max<qint64>(at - start, 0));
+    qint64 start = -1, target = 0;
     for (;;) {
         if (m_hooks.stopRequested())
             throw EX(0, int(m_file.file.error()));
         if (m_hooks.seekRequested())
             break;
-        const qint64 arrived = m_fetch.BytesOnDisk() - start;
-        if (arrived >= target)
+        const qint64 onDisk = m_fetch.BytesOnDisk();
+        // Measured again when the file was cut to start over in another
+        // version (with another header length).
+        if (onDisk < start || start < 0) {
+            start = onDisk;
+            const qint64 at = HeaderLength() + m_pos;
+            target = std::min(TotalSize() - start, m_hooks.cacheMiB() * kMiB + std::max<qint64>(at - start, 0));
+        }
+        const qint64 arrived = onDisk - start;
+        if (arrived >= target || onDisk >= TotalSize())
             break;
         if (m_fetch.Error())
             throw EX(m_fetch.Error(), int(m_file.file.error()));
@@ -187,6 +213,7 @@ void MediaInput::SetIndex(const QList<media::IndexEntry> &entries, int timeBaseN
         m_timeBaseDen = timeBaseDen;
         m_duration = durationSeconds;
         m_indexStart = 0;
+        m_hasIndex = true;
     }
     ReportDownloaded();
 }
@@ -196,9 +223,9 @@ void MediaInput::ReportDownloaded()
     int seconds = -1;
     {
         std::lock_guard<std::mutex> lock(m_indexLock);
-        if (m_timeBaseDen == 0 && m_duration == 0)
-            return; // not open yet
-        const qint64 streamBytes = m_fetch.BytesOnDisk() - m_headerLength;
+        if (!m_hasIndex)
+            return;
+        const qint64 streamBytes = m_fetch.BytesOnDisk() - HeaderLength();
         seconds = media::DownloadedUpTo(m_index, m_timeBaseNum, m_timeBaseDen, streamBytes, m_mediaSize, m_duration,
                                         m_indexStart);
     }

@@ -13,6 +13,9 @@
 #include <mutex>
 #include <optional>
 
+struct AVFormatContext;
+struct AVPacket;
+
 // The byte source of the demuxer: the media file of the open item, continued
 // from the content servers while it is read. Used by the decoder thread; the
 // fetch runs in the Downloader's thread.
@@ -48,9 +51,11 @@ public:
     // Ends the fetch and closes the file.
     void Close();
 
-    int HeaderLength() const { return m_headerLength; }
+    // Follows the file: a file fetched again in another version gets
+    // another header length while it plays.
+    int HeaderLength() const { return m_fetch.HeaderLength(); }
     qint64 MediaSize() const { return m_mediaSize; }
-    qint64 TotalSize() const { return m_headerLength + m_mediaSize; }
+    qint64 TotalSize() const { return HeaderLength() + m_mediaSize; }
     const Downloader &Fetch() const { return m_fetch; }
 
     // Callbacks of the demuxer's custom I/O (opaque = this). They never
@@ -60,6 +65,9 @@ public:
     static int64_t SeekPacket(void *opaque, int64_t offset, int whence);
     void RaisePending();
     bool HasPending() const { return m_pending.has_value(); }
+    // The demuxer's next packet, read through these callbacks; throws the
+    // failure of a callback.
+    int ReadFrame(AVFormatContext *format, AVPacket *packet);
 
     // The audio stream's index, for the downloaded-up-to time (decoder thread).
     void SetIndex(const QList<media::IndexEntry> &entries, int timeBaseNum, int timeBaseDen, int durationSeconds);
@@ -77,15 +85,17 @@ private:
     SharedFile m_file;
     Downloader m_fetch;
 
+    // Written by the decoder thread between items, read by both.
+    std::atomic<qint64> m_mediaSize{0};
     // Decoder thread only.
-    int m_headerLength = 0;
-    qint64 m_mediaSize = 0;
     qint64 m_pos = 0;
     std::optional<EX> m_pending;
 
     // The index snapshot, read by the Downloader's thread after each chunk.
     std::mutex m_indexLock;
-    QList<media::IndexEntry> m_index; // guarded by m_indexLock
-    int m_timeBaseNum = 0, m_timeBaseDen = 0, m_duration = 0, m_indexStart = 0; // guarded by m_indexLock
+    // Guarded by m_indexLock; nothing is reported before the item's index is set.
+    bool m_hasIndex = false;
+    QList<media::IndexEntry> m_index;
+    int m_timeBaseNum = 0, m_timeBaseDen = 0, m_duration = 0, m_indexStart = 0;
     std::atomic<int> m_reported{-1};
 };

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +26,7 @@ namespace {
 // machine itself causes.
 constexpr int kServerStallMs = 120000;
 const char *const kId = "5f00000000000000000000f1";
+const char *const kOtherId = "5f00000000000000000000f2";
 
 QByteArray Pattern(quint8 version, int size, quint32 seed = 7)
 {
@@ -58,6 +60,128 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
+
+// A media file of the given version around a media stream.
+QByteArray Quill(quint8 version, const QByteArray &stream)
+{
+    QByteArray header(media::HeaderLength(version), '\0');
+    header[0] = char(version);
+    return header + stream;
+}
+
+// A short clip made by ffmpeg: picture and sound, in the given container.
+// Written to a pipe, a container cannot go back to fill in sizes and index:
+// a Matroska file then ends where its bytes end.
+QByteArray Clip(const QString &format, int seconds, bool piped = false)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath("clip");
+    QProcess ffmpeg;
+    if (piped)
+        ffmpeg.setStandardOutputFile(path);
+    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f",
+                            "lavfi", "-i", "sine=frequency=440", "-t", QString::number(seconds), "-c:v", "mpeg4",
+                            "-q:v", "2", "-g", "25", "-c:a", "aac", "-movflags", "+faststart", "-f", format,
+                            piped ? QStringLiteral("pipe:1") : path});
+    const bool made = ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit
+                      && ffmpeg.exitCode() == 0;
+    return made ? ReadFile(path) : QByteArray();
+}
+
+// A shuffle seed that keeps servers [0, 1, 2] in that order.
+quint32 SeedKeepingThreeInOrder()
+{
+    for (quint32 seed = 0;; ++seed) {
+        QRandomGenerator probe(seed);
+        const quint64 first = probe.generate(), second = probe.generate();
+        if (((first * 3) >> 32) == 2 && ((second * 2) >> 32) == 1)
+            return seed;
+    }
+}
+
+// How a demux pass through the input's callbacks ended.
+struct Demuxed
+{
+    int result = 0;         // the last library result, or the EX code as a negative number minus 1000
+    int packets = 0;
+    bool sought = false;
+    int tryAgainAfterSeek = 0;
+};
+
+// Reads every packet the way the decoder's loop does: a try-again answer
+// with a seek requested seeks the picture stream to its start. armed is set
+// once the input is open.
+Demuxed Demux(MediaInput &input, std::atomic<bool> &seek, std::atomic<bool> *armed = nullptr)
+{
+    Demuxed out;
+    AVFormatContext *format = avformat_alloc_context();
+    auto *buffer = static_cast<unsigned char *>(av_malloc(MediaInput::kBufferSize));
+    AVIOContext *io = avio_alloc_context(buffer, MediaInput::kBufferSize, 0, &input, &MediaInput::ReadPacket,
+                                         nullptr, &MediaInput::SeekPacket);
+    format->pb = io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVPacket *packet = av_packet_alloc();
+    try {
+        out.result = avformat_open_input(&format, nullptr, nullptr, nullptr);
+        input.RaisePending();
+        if (out.result == 0)
+            out.result = avformat_find_stream_info(format, nullptr);
+        input.RaisePending();
+        const int video = out.result >= 0 ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+        if (armed)
+            *armed = true;
+        for (int idle = 0; out.result >= 0 && idle < 10000;) {
+            out.result = input.ReadFrame(format, packet);
+            if (out.result == AVERROR(EAGAIN)) {
+                ++idle;
+                if (seek) {
+                    av_seek_frame(format, video, 0, 0);
+                    input.RaisePending();
+                    avformat_flush(format);
+                    avio_flush(io);
+                    seek = false;
+                    out.sought = true;
+                } else if (out.sought) {
+                    ++out.tryAgainAfterSeek;
+                }
+                out.result = 0;
+                continue;
+            }
+            idle = 0;
+            if (out.result >= 0) {
+                ++out.packets;
+                av_packet_unref(packet);
+            }
+        }
+    } catch (const EX &error) {
+        out.result = -1000 - error.code;
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+    return out;
+}
+
+int PacketsIn(const QByteArray &stream)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath("stream");
+    WriteFile(path, stream);
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) != 0)
+        return -1;
+    avformat_find_stream_info(format, nullptr);
+    AVPacket *packet = av_packet_alloc();
+    int packets = 0;
+    while (av_read_frame(format, packet) >= 0) {
+        ++packets;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
+}
 }
 
 class TestFetch : public QObject
@@ -77,6 +201,9 @@ private slots:
         m_local.reset(new QTemporaryDir);
         QVERIFY(m_client.Delete(m_server.Plain("/_dev/faults")).status == 200);
         QVERIFY(m_client.Delete(m_server.Plain("/_dev/requests")).status == 200);
+        m_served.clear();
+        for (int server = 0; server < media::kMaxServers; ++server)
+            QDir(MediaDir() + QStringLiteral("s%1").arg(server)).removeRecursively();
     }
 
     // --- what is on disk decides what is asked for ---
@@ -368,6 +495,177 @@ private slots:
         QCOMPARE(ContentRequests().size(), 1);
     }
 
+    // A server failure on the newest version is retried with growing
+    // pauses like any other failure; the file on disk is kept.
+    void serverErrorOnTheNewestVersionKeepsTheFile()
+    {
+        const QByteArray file = Pattern(3, 400000);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file.left(300000));
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"status", 500}}});
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(file, 0x1)), -1);
+        // The retry message appears after five double passes over the one
+        // server: ten requests, each after a longer pause.
+        QTRY_VERIFY_WITH_TIMEOUT(!h.input.Fetch().ErrorText().isEmpty(), 30000);
+        const QStringList queries = ContentQueries();
+        h.input.Close();
+        QVERIFY2(queries.size() >= 10 && queries.size() <= 12, qPrintable(QString::number(queries.size())));
+        for (const QString &query : queries)
+            QVERIFY2(query.startsWith("bytes=300000&") && query.contains("&f=3&"), qPrintable(query));
+        QVERIFY2(h.input.Fetch().ErrorText().endsWith(" while downloading from http://dl1"),
+                 qPrintable(h.input.Fetch().ErrorText()));
+        QCOMPARE(ReadFile(LocalPath()), file.left(300000));
+    }
+
+    // A version 0 file (two header bytes longer) is started over in version
+    // 3. When the first server still holds version 0, the file changes
+    // version after it opened, while it is read.
+    void olderVersionStartsOverWhilePlaying_data()
+    {
+        QTest::addColumn<bool>("firstServerOlder");
+        QTest::newRow("every server holds version 3") << false;
+        QTest::newRow("first server holds version 0") << true;
+    }
+    void olderVersionStartsOverWhilePlaying()
+    {
+        QFETCH(bool, firstServerOlder);
+        const QByteArray stream = Clip("mp4", 3);
+        QVERIFY(stream.size() > 200000);
+        const QByteArray current = Quill(3, stream), older = Quill(0, stream);
+        Serve(current, 0x7);
+        if (firstServerOlder)
+            ServeOwnCopy(0, older);
+        media::SeedShuffleRandom(SeedKeepingThreeInOrder());
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl0"}, {"close_after", 40000}, {"times", 1}}});
+        WriteFile(LocalPath(), older.left(older.size() / 3));
+
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        QCOMPARE(h.Open(m_local->path(), Variant(current, 0x7)), -1);
+        std::atomic<bool> seek{false};
+        const Demuxed demuxed = Demux(h.input, seek);
+        h.input.Close();
+        QCOMPARE(demuxed.result, AVERROR_EOF);
+        QCOMPARE(demuxed.packets, PacketsIn(stream));
+        QCOMPARE(ReadFile(LocalPath()), current);
+        const QStringList queries = ContentQueries();
+        QVERIFY2(queries.last().startsWith("bytes=0&") && queries.last().contains("&f=3&"), qPrintable(queries.last()));
+    }
+
+    // An item left while the answer to its request is still coming: that
+    // answer (here the 500 that starts an older file over) must not touch
+    // the next item's file.
+    void finishedRequestStaysWithItsItem()
+    {
+        const QByteArray first = Pattern(3, 300000, 1), second = Pattern(3, 200000, 2);
+        Serve(first, 0x1, kId);
+        Serve(second, 0x1, kOtherId);
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"file", QLatin1String(kId) + ".quill"}, {"stall_ms", 200}}});
+        WriteFile(LocalPath(kOtherId), second);
+        FetchHarness h;
+        h.input.SetContentPath(ContentPath());
+        for (int round = 0; round < 8; ++round) {
+            WriteFile(LocalPath(kId), Pattern(0, 1000, 99));
+            h.stop = false;
+            QThread *stopper = QThread::create([&h, round] {
+                QThread::msleep(150 + 15 * round); // around the arrival of the answer
+                h.stop = true;
+            });
+            stopper->start();
+            const int code = h.Open(m_local->path(), Variant(first, 0x1, kId));
+            stopper->wait();
+            delete stopper;
+            h.stop = false;
+            QVERIFY2(code == 0 || code == -1, qPrintable(QString::number(code)));
+            QCOMPARE(h.Open(m_local->path(), Variant(second, 0x1, kOtherId)), -1);
+            QByteArray media;
+            QCOMPARE(h.ReadToEnd(&media), -1);
+            QCOMPARE(media, second.mid(184));
+            QTest::qWait(300); // the first item's answer has come by now
+            QCOMPARE(h.input.Fetch().Error(), 0);
+            QCOMPARE(ReadFile(LocalPath(kOtherId)), second);
+        }
+    }
+
+    // The downloaded-up-to time of an item is told only after its own index
+    // is known, however the items before it ended.
+    void switchingItemsWhileChunksArrive()
+    {
+        const QByteArray first = Pattern(3, 1500000, 1), second = Pattern(3, 1500000, 2);
+        Serve(first, 0x1, kId);
+        Serve(second, 0x1, kOtherId);
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"rate", 1000000}}});
+        QList<media::IndexEntry> index;
+        for (int i = 0; i < 70; ++i)
+            index.append({qint64(i) * 20000, i});
+
+        std::mutex reportsLock;
+        QList<QPair<int, int>> reports; // item, seconds
+        std::atomic<int> item{0};
+        MediaInput input(MediaInput::Hooks{[] { return false; }, [] { return false; }, [] { return true; },
+                                           [](double, const QString &) {},
+                                           [&](int seconds) {
+                                               std::lock_guard<std::mutex> lock(reportsLock);
+                                               reports.append({item.load(), seconds});
+                                           },
+                                           [] { return 1; }});
+        input.SetContentPath(ContentPath());
+        const auto reportsOf = [&](int which) {
+            std::lock_guard<std::mutex> lock(reportsLock);
+            return int(std::count_if(reports.begin(), reports.end(), [&](const QPair<int, int> &r) { return r.first == which; }));
+        };
+        for (int round = 0; round < 2; ++round) {
+            input.Close();
+            QFile::remove(LocalPath(kId));
+            QFile::remove(LocalPath(kOtherId));
+            item = 2 * round + 1;
+            input.Open(m_local->path(), Variant(first, 0x1, kId));
+            input.SetIndex(index, 1, 1, 70);
+            QTRY_VERIFY_WITH_TIMEOUT(reportsOf(item) >= 2, 30000);
+
+            input.Close();
+            item = 2 * round + 2;
+            input.Open(m_local->path(), Variant(second, 0x1, kOtherId));
+            const qint64 opened = input.Fetch().BytesOnDisk();
+            QTRY_VERIFY_WITH_TIMEOUT(input.Fetch().BytesOnDisk() > opened + 300000, 30000);
+            QCOMPARE(reportsOf(item), 0);
+            input.SetIndex(index, 1, 1, 70);
+            QTRY_VERIFY_WITH_TIMEOUT(reportsOf(item) >= 1, 30000);
+        }
+        input.Close();
+        QCOMPARE(ReadFile(LocalPath(kId)), first.left(ReadFile(LocalPath(kId)).size()));
+    }
+
+    // A try-again answer to the demuxer (a seek during a starved wait) must
+    // not stay in its I/O context: the end of a Matroska file then reads as
+    // the end, not as another try-again.
+    void seekDuringStarvedWaitStillReachesTheEnd()
+    {
+        const QByteArray stream = Clip("matroska", 4, true);
+        QVERIFY(stream.size() > 400000);
+        const QByteArray file = Quill(3, stream);
+        Serve(file, 0x1);
+        WriteFile(LocalPath(), file.left(file.size() / 3));
+        SetFaults(QJsonArray{QJsonObject{{"host", "dl*"}, {"rate", 300000}}});
+        std::atomic<bool> seek{false}, armed{false};
+        MediaInput input(MediaInput::Hooks{[] { return false; }, [&] { return seek.load(); }, [] { return true; },
+                                           [&](double, const QString &) {
+                                               if (armed.exchange(false))
+                                                   seek = true;
+                                           },
+                                           [](int) {}, [] { return 1; }});
+        input.SetContentPath(ContentPath());
+        input.Open(m_local->path(), Variant(file, 0x1));
+        const Demuxed demuxed = Demux(input, seek, &armed);
+        input.Close();
+        QVERIFY(demuxed.sought);
+        QCOMPARE(demuxed.tryAgainAfterSeek, 0);
+        QCOMPARE(demuxed.result, AVERROR_EOF);
+        QCOMPARE(demuxed.packets > PacketsIn(stream) / 2, true);
+    }
+
     // --- the reader's waits ---
 
     void starvedReaderReportsProgress()
@@ -500,27 +798,34 @@ private slots:
     }
 
 private:
-    QString LocalPath() const { return m_local->filePath(QLatin1String(kId) + ".quill"); }
+    QString LocalPath(const char *id = kId) const { return m_local->filePath(QLatin1String(id) + ".quill"); }
     static QString ContentPath()
     {
         return QStringLiteral(".%1/%2/%3/%4/")
             .arg(CourseFixture::kDomain, CourseFixture::kLid, CourseFixture::kSegment, CourseFixture::kCid);
     }
-    static media::Variant Variant(const QByteArray &file, int mask)
+    static media::Variant Variant(const QByteArray &file, int mask, const char *id = kId)
     {
-        return {QLatin1String(kId) + ".quill", qint64(file.size()) - media::HeaderLength(quint8(file.at(0))), mask};
+        return {QLatin1String(id) + ".quill", qint64(file.size()) - media::HeaderLength(quint8(file.at(0))), mask};
     }
 
     // Puts the file on the servers of mask and lists it in the course data.
-    void Serve(const QByteArray &file, int mask)
+    void Serve(const QByteArray &file, int mask, const char *id = kId)
     {
-        const QString dir = m_fixture->CourseDir();
-        WriteFile(m_fixture->Root() + "/" + dir + "/media/" + kId + ".quill", file);
-        const QJsonArray data{QJsonObject{{"type", "vid"}, {"_id", kId}, {"name", "clip"},
-                                          {"size", QJsonArray{file.size() - 184, 0}},
-                                          {"cdn", QJsonArray{mask, 0}}}};
-        WriteFile(m_fixture->Root() + "/" + dir + "/data.json", QJsonDocument(data).toJson());
+        WriteFile(MediaDir() + id + ".quill", file);
+        m_served[id] = QJsonObject{{"type", "vid"}, {"_id", id}, {"name", "clip"},
+                                   {"size", QJsonArray{file.size() - 184, 0}}, {"cdn", QJsonArray{mask, 0}}};
+        QJsonArray data;
+        for (const QJsonObject &entry : qAsConst(m_served))
+            data.append(entry);
+        WriteFile(m_fixture->Root() + "/" + m_fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
     }
+    // Content server k's own copy, in place of the common one.
+    void ServeOwnCopy(int server, const QByteArray &file)
+    {
+        WriteFile(MediaDir() + QStringLiteral("s%1/").arg(server) + kId + ".quill", file);
+    }
+    QString MediaDir() const { return m_fixture->Root() + "/" + m_fixture->CourseDir() + "/media/"; }
 
     void SetFaults(const QJsonArray &rules)
     {
@@ -553,6 +858,7 @@ private:
         return hosts;
     }
 
+    QMap<QString, QJsonObject> m_served;
     QTemporaryDir m_serverRoot;
     std::unique_ptr<CourseFixture> m_fixture;
     std::unique_ptr<QTemporaryDir> m_local;
