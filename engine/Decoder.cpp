@@ -84,7 +84,7 @@ void Decoder::Open(const MediaItem &item, int resumeSeconds)
     ++m_pendingOpens;
     ++m_opening;
     QMetaObject::invokeMethod(this, "OpenJob", Qt::QueuedConnection, Q_ARG(MediaItem, item),
-                              Q_ARG(int, resumeSeconds));
+                              Q_ARG(int, resumeSeconds), Q_ARG(int, m_stopGeneration.load()));
 }
 
 void Decoder::Seek(int seconds, int flags)
@@ -147,6 +147,9 @@ bool Decoder::TogglePause(int mode)
 
 void Decoder::Stop(bool join)
 {
+    // The generation first: a job that clears the stop flag after this line
+    // still sees the stop by its generation.
+    ++m_stopGeneration;
     m_stop = true;
     m_player.StopRun();
     if (join) {
@@ -179,9 +182,16 @@ void Decoder::RaiseIfStopped() const
         throw EX(0);
 }
 
-void Decoder::OpenJob(MediaItem item, int resumeSeconds)
+void Decoder::OpenJob(MediaItem item, int resumeSeconds, int stopGeneration)
 {
     m_stop = false;
+    if (stopGeneration != m_stopGeneration) {
+        // Stopped while it waited in the queue: it never starts.
+        m_stop = true;
+        --m_opening;
+        --m_pendingOpens;
+        return;
+    }
     m_seekPending = false;
     m_afterSeek = false;
     m_frameCounter = 0;

@@ -67,7 +67,7 @@ signals:
 
 private:
     // Decoder thread only.
-    Q_INVOKABLE void OpenJob(MediaItem item, int resumeSeconds);
+    Q_INVOKABLE void OpenJob(MediaItem item, int resumeSeconds, int stopGeneration);
     void OpenInput();
     void BuildGraphs();
     void DemuxLoop();
@@ -99,6 +99,8 @@ private:
     std::atomic<int> m_outHeight{0};
     std::atomic<int> m_pendingOpens{0};
     std::atomic<int> m_opening{0};
+    // Counts the stops: an open queued before the last stop is cancelled.
+    std::atomic<int> m_stopGeneration{0};
 
     // Written by the decoder (or fetch) thread, read anywhere.
     std::atomic<bool> m_opened{false};

@@ -1,0 +1,175 @@
+// Faults of the playback engine found in review, each shown on real sound
+// (PulseAudio null sink) with short media made at test time.
+#include "Config.h"
+#include "Database.h"
+#include "Decoder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+
+// Signal spies on the engine record in the engine's threads, possibly before
+// the test starts waiting, so waits poll the spy instead of QSignalSpy::wait.
+
+namespace {
+const QByteArray kShort = QByteArray::fromHex("5f00000000000000000000f1");  // 6 s, sound and picture
+const QByteArray kStalled = QByteArray::fromHex("5f00000000000000000000f9"); // nothing on disk, no server
+
+bool Ffmpeg(const QStringList &arguments)
+{
+    return QProcess::execute("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments) == 0;
+}
+
+// A ".quill" file around a media stream; returns the media size.
+qint64 Wrap(const QByteArray &stream, const QString &quill)
+{
+    QFile out(quill);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    QByteArray header(184, '\0');
+    header[0] = 3;
+    out.write(header + stream);
+    return stream.size();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+class TestEngineFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(OpenDatabase(m_dir.filePath("profile")));
+        m_config.reset(new Config);
+        m_folder = m_dir.filePath("course");
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString media = m_dir.filePath("short.mp4");
+        QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", "6", "-c:v", "mpeg4", "-c:a",
+                        "aac", "-movflags", "+faststart", media}));
+        m_shortSize = Wrap(ReadAll(media), Path(kShort));
+        QVERIFY(m_shortSize > 0);
+    }
+    void init()
+    {
+        m_config->vgpu = false;
+        m_config->amono = 0;
+        m_config->arate = 0;
+        m_config->SetSampleType("Auto");
+        m_config->SetAudioDevice("Default Output Device");
+        m_positions.clear();
+        m_paints.clear();
+        m_decoder.reset(new Decoder);
+        m_decoder->SetCourse(m_folder, QString(), QByteArray());
+        connect(m_decoder.get(), &Decoder::Playing, this, [this](int s, bool after) { m_positions.append({s, after}); });
+        connect(m_decoder.get(), &Decoder::Paint, this, [this](AVFrame *frame) {
+            m_paints.append(frame->pts);
+            av_frame_free(&frame);
+        });
+        connect(m_decoder.get(), &Decoder::Error, this,
+                [](int code, int value) { qWarning("engine error %d (%d)", code, value); });
+    }
+    void cleanup()
+    {
+        m_decoder.reset();
+        // Reports the old engine queued before it ended still arrive; let them.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // A stop cancels every open queued before it, not only the running one.
+    void stopCancelsTheOpensQueuedBeforeIt()
+    {
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        QSignalSpy errors(m_decoder.get(), &Decoder::Error);
+        QSignalSpy loading(m_decoder.get(), &Decoder::Loading);
+        OpenItem(kStalled, 100000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loading.isEmpty(), 10000); // the first job waits for data
+        OpenItem(kShort, m_shortSize);
+        m_decoder->Stop(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_decoder->PendingOpens(), 0, 20000);
+        QTest::qWait(500);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(errors.size(), 0);
+        QVERIFY(!m_decoder->IsOpen());
+        QVERIFY(!m_decoder->Opening());
+        QVERIFY(!m_decoder->Paused());
+
+        // An open after the stop runs.
+        OpenItem(kShort, m_shortSize);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
+    }
+
+    // Switching from an item that waits for data: stop, then open the other.
+    void switchingAwayFromAStalledOpenStartsTheNextItem()
+    {
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        QSignalSpy errors(m_decoder.get(), &Decoder::Error);
+        QSignalSpy loading(m_decoder.get(), &Decoder::Loading);
+        OpenItem(kStalled, 100000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loading.isEmpty(), 10000);
+        m_decoder->Stop(false);
+        OpenItem(kShort, m_shortSize);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
+        QCOMPARE(started.first().at(0).value<MediaItem>().id, kShort);
+        QVERIFY(WaitForPosition(1, 20000));
+        QCOMPARE(m_decoder->PendingOpens(), 1); // the one playing
+        QCOMPARE(errors.size(), 0);
+    }
+
+private:
+    struct Position
+    {
+        int seconds;
+        bool afterSeek;
+    };
+
+    QString Path(const QByteArray &id) const { return m_folder + "/" + id.toHex() + ".quill"; }
+    void OpenItem(const QByteArray &id, qint64 size, int resume = 0)
+    {
+        MediaItem item;
+        item.id = id;
+        item.sizes[0] = size;
+        item.masks[0] = 1;
+        m_decoder->Open(item, resume);
+    }
+    bool Has(int seconds) const
+    {
+        return std::any_of(m_positions.begin(), m_positions.end(), [&](const Position &p) { return p.seconds == seconds; });
+    }
+    bool WaitForPosition(int seconds, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (Has(seconds))
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    qint64 m_shortSize = 0;
+    std::unique_ptr<Config> m_config;
+    std::unique_ptr<Decoder> m_decoder;
+    QList<Position> m_positions;
+    QList<int64_t> m_paints; // timestamps of the pictures painted
+};
+
+QTEST_GUILESS_MAIN(TestEngineFaults)
+#include "tst_engine_faults.moc"
