@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "EX.h"
 #include "Resources.h"
+#include "StreamValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,21 @@ constexpr int kResumeTail = 30;
 // The last seekable place of a stream in its own time base. Some containers
 // (Matroska) keep no duration per stream, only one for the whole file; with
 // neither known, any place is allowed and the demuxer stops at the end.
-int64_t StreamEnd(const AVFormatContext *format, const AVStream *stream)
+int64_t StreamEnd(const AVFormatContext *format, const AVStream *stream, int64_t start)
 {
+    int64_t duration = INT64_MAX;
     if (stream->duration > 0)
-        return stream->duration;
-    if (format->duration > 0)
-        return av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
-    return INT64_MAX;
+        duration = stream->duration;
+    else if (format->duration > 0)
+        duration = av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
+    return duration > INT64_MAX - start ? INT64_MAX : start + duration;
+}
+
+// The first place of a stream in its own time base; a stream may start
+// later than 0, and the rewind at the end goes there.
+int64_t StreamStart(const AVStream *stream)
+{
+    return stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(stream->start_time, 0) : 0;
 }
 }
 
@@ -194,6 +203,7 @@ void Decoder::OpenJob(MediaItem item, int resumeSeconds, int stopGeneration)
     }
     m_seekPending = false;
     m_afterSeek = false;
+    m_endReported = false;
     m_frameCounter = 0;
     m_lastOverlaySecond = -1;
     m_downloaded = -1;
@@ -332,6 +342,7 @@ void Decoder::DemuxLoop()
         }
         if (result < 0)
             throw EX(706, result);
+        m_endReported = false;
         if (m_packet->flags & AV_PKT_FLAG_CORRUPT) {
             av_packet_unref(m_packet.get());
             continue;
@@ -350,7 +361,8 @@ void Decoder::PerformSeek()
     AVStream *stream = m_video.IsOpen() ? m_videoStream : m_audioStream;
     if (stream) {
         int64_t position = int64_t(target) * stream->time_base.den / std::max(stream->time_base.num, 1);
-        position = std::clamp<int64_t>(position, 0, StreamEnd(m_format, stream));
+        const int64_t start = StreamStart(stream);
+        position = std::clamp<int64_t>(position, start, StreamEnd(m_format, stream, start));
         if (m_video.IsOpen()) {
             av_seek_frame(m_format, stream->index, position, m_seekFlags);
             avcodec_flush_buffers(m_video.Decoder());
@@ -392,8 +404,15 @@ void Decoder::ApplyChanges()
 // the start of the item.
 void Decoder::EndOfMedia()
 {
+    if (m_endReported) {
+        // The end again without a packet since: the rewind found nothing to play.
+        while (!m_stop && !m_seekPending)
+            QThread::msleep(media::kPollMs);
+        return;
+    }
     while (!m_stop && !m_seekPending && m_player.Count() > 0)
         QThread::msleep(media::kPollMs);
+    m_endReported = true;
     emit Playing(-2);
     if (m_player.Running())
         m_player.SetPlaying(false);
@@ -451,7 +470,7 @@ void Decoder::AudioStep(AVPacket *packet)
     }
 
     if (packet->pts != AV_NOPTS_VALUE && m_audioStream->time_base.den) {
-        const int position = int(m_audioStream->time_base.num * packet->pts / m_audioStream->time_base.den);
+        const int position = WholeSeconds(packet->pts, m_audioStream->time_base);
         if (position != m_lastPosition) {
             m_lastPosition = position;
             emit Playing(position, m_afterSeek);
@@ -498,7 +517,7 @@ void Decoder::OverlayStep(AVFrame *frame)
     std::lock_guard<std::mutex> lock(m_courseLock);
     if (m_video.HasOverlay() && m_videoStream->time_base.den && !m_overlays.empty()) {
         const int64_t timestamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
-        const int second = int(m_videoStream->time_base.num * timestamp / m_videoStream->time_base.den);
+        const int second = WholeSeconds(timestamp, m_videoStream->time_base);
         if (second != m_lastOverlaySecond) {
             m_lastOverlaySecond = second;
             const quint8 flag = OverlayFlagAt(m_overlayBlock, second);

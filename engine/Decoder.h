@@ -132,6 +132,7 @@ private:
     size_t m_overlayIndex = 0; // into m_overlays, read under m_courseLock
     double m_frameCounter = 0;
     bool m_afterSeek = false;
+    bool m_endReported = false; // and no packet read since
     int m_lastOverlaySecond = -1;
     int m_lastPosition = -1;
 };

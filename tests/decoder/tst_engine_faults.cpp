@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Database.h"
 #include "Decoder.h"
+#include "StreamValues.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 
 namespace {
 const QByteArray kShort = QByteArray::fromHex("5f00000000000000000000f1");  // 6 s, sound and picture
+const QByteArray kFar = QByteArray::fromHex("5f00000000000000000000f2");    // starts 4294967294 s in
 const QByteArray kStalled = QByteArray::fromHex("5f00000000000000000000f9"); // nothing on disk, no server
 
 bool Ffmpeg(const QStringList &arguments)
@@ -62,6 +64,13 @@ private slots:
                         "aac", "-movflags", "+faststart", media}));
         m_shortSize = Wrap(ReadAll(media), Path(kShort));
         QVERIFY(m_shortSize > 0);
+        // Whole seconds past 2^32 - 2: cut to 32 bits they read -2, then -1.
+        const QString far = m_dir.filePath("far.mkv");
+        QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100", "-t", "4", "-c:v", "mpeg4", "-c:a", "aac",
+                        "-output_ts_offset", "4294967294", far}));
+        m_farSize = Wrap(ReadAll(far), Path(kFar));
+        QVERIFY(m_farSize > 0);
     }
     void init()
     {
@@ -130,6 +139,51 @@ private slots:
         QCOMPARE(errors.size(), 0);
     }
 
+    void wholeSecondsStayInRange_data()
+    {
+        QTest::addColumn<qint64>("timestamp");
+        QTest::addColumn<int>("num");
+        QTest::addColumn<int>("den");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("plain") << qint64(90000 * 7 + 5) << 1 << 90000 << 7;
+        QTest::newRow("negative") << qint64(-2000) << 1 << 1000 << 0;
+        QTest::newRow("just below zero") << qint64(-1) << 1 << 1000 << 0;
+        QTest::newRow("no timestamp") << qint64(AV_NOPTS_VALUE) << 1 << 1000 << 0;
+        QTest::newRow("reads -2 in 32 bits") << qint64(4294967294000) << 1 << 1000 << INT_MAX;
+        QTest::newRow("product beyond 64 bits") << qint64(INT64_MAX / 2) << 1000 << 1 << INT_MAX;
+        QTest::newRow("largest int") << qint64(INT_MAX) << 1 << 1 << INT_MAX;
+        QTest::newRow("no time base") << qint64(5000) << 1 << 0 << 0;
+    }
+    void wholeSecondsStayInRange()
+    {
+        QFETCH(qint64, timestamp);
+        QFETCH(int, num);
+        QFETCH(int, den);
+        QFETCH(int, seconds);
+        QCOMPARE(WholeSeconds(timestamp, AVRational{num, den}), seconds);
+    }
+
+    // Positions of a file far beyond what an int holds never read as
+    // "opening" or "end of media": only the job's own -1 and the real end.
+    void farTimestampsNeverReadAsOpeningOrEnd()
+    {
+        QSignalSpy errors(m_decoder.get(), &Decoder::Error);
+        OpenItem(kFar, m_farSize);
+        QTRY_VERIFY_WITH_TIMEOUT(Has(-2), 30000);
+        QTest::qWait(1000); // the rewind to the start must not end it again
+        QCOMPARE(m_positions.first().seconds, -1);
+        int reports = 0;
+        QString seen;
+        for (int i = 1; i < m_positions.size() && m_positions[i].seconds != -2; ++i, ++reports) {
+            seen += QString::number(m_positions[i].seconds) + " ";
+            QVERIFY2(m_positions[i].seconds >= 0, qPrintable(seen));
+        }
+        QVERIFY2(reports > 0, "no position before the end");
+        for (const Position &p : m_positions) seen += QString::number(p.seconds) + (p.afterSeek ? "s " : " ");
+        QVERIFY2(std::count_if(m_positions.begin(), m_positions.end(), [](const Position &p) { return p.seconds == -2; }) == 1, qPrintable(seen));
+        QCOMPARE(errors.size(), 0);
+    }
+
 private:
     struct Position
     {
@@ -164,7 +218,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
-    qint64 m_shortSize = 0;
+    qint64 m_shortSize = 0, m_farSize = 0;
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Decoder> m_decoder;
     QList<Position> m_positions;
