@@ -410,11 +410,17 @@ void Decoder::EndOfMedia()
             QThread::msleep(media::kPollMs);
         return;
     }
+    m_draining = true;
     while (!m_stop && !m_seekPending && m_player.Count() > 0)
         QThread::msleep(media::kPollMs);
+    m_draining = false;
+    // A seek asked for while the last frames played wins over the end: it
+    // goes on from its target, neither reported as the end nor paused.
+    if (m_stop || m_seekPending)
+        return;
     m_endReported = true;
     emit Playing(-2);
-    if (m_player.Running())
+    if (m_player.Running() && !m_seekPending)
         m_player.SetPlaying(false);
     if (!m_seekPending) {
         m_seekTarget = 0;

@@ -49,6 +49,8 @@ public:
     int Duration() const { return m_duration.load(); }
     int DownloadedUpTo() const { return m_downloaded.load(); }
     bool IsOpen() const { return m_opened.load(); }
+    // The whole item is read; the last frames are still playing.
+    bool Draining() const { return m_draining.load(); }
     bool Paused() const { return m_player.Running() && !m_player.Playing(); }
     QString AudioFormatArgs() const;
     QString AudioSourceArgs() const;
@@ -104,6 +106,7 @@ private:
 
     // Written by the decoder (or fetch) thread, read anywhere.
     std::atomic<bool> m_opened{false};
+    std::atomic<bool> m_draining{false};
     std::atomic<int> m_duration{-1};
     std::atomic<int> m_downloaded{-1};
     std::atomic<int> m_graphBuilds{0};

@@ -20,6 +20,7 @@
 namespace {
 const QByteArray kShort = QByteArray::fromHex("5f00000000000000000000f1");  // 6 s, sound and picture
 const QByteArray kFar = QByteArray::fromHex("5f00000000000000000000f2");    // starts 4294967294 s in
+const QByteArray kKeyed = QByteArray::fromHex("5f00000000000000000000f3");  // 20 s, every picture a key frame
 const QByteArray kStalled = QByteArray::fromHex("5f00000000000000000000f9"); // nothing on disk, no server
 
 bool Ffmpeg(const QStringList &arguments)
@@ -71,6 +72,13 @@ private slots:
                         "-output_ts_offset", "4294967294", far}));
         m_farSize = Wrap(ReadAll(far), Path(kFar));
         QVERIFY(m_farSize > 0);
+        // Few frames a second: the last second fits in the player's queue.
+        const QString keyed = m_dir.filePath("keyed.mp4");
+        QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=8000", "-ac", "1", "-t", "20", "-g", "1", "-c:v", "mpeg4",
+                        "-c:a", "aac", "-movflags", "+faststart", keyed}));
+        m_keyedSize = Wrap(ReadAll(keyed), Path(kKeyed));
+        QVERIFY(m_keyedSize > 0);
     }
     void init()
     {
@@ -184,6 +192,34 @@ private slots:
         QCOMPARE(errors.size(), 0);
     }
 
+    // A seek asked for while the last frames play is not undone by the end.
+    void seekWhileDrainingWinsOverTheEnd()
+    {
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        OpenItem(kKeyed, m_keyedSize);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
+        QVERIFY(WaitForPosition(1, 20000));
+        QCOMPARE(m_decoder->TogglePause(0), false);
+        // Paused, the rest after 19 s is read into the queue and the end waits for it to play.
+        m_decoder->Seek(19);
+        QTRY_VERIFY_WITH_TIMEOUT(m_decoder->Draining(), 20000);
+        m_positions.clear();
+        m_decoder->Seek(5);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_decoder->Draining(), 20000);
+        QTest::qWait(300);
+        QVERIFY(!Has(-2));
+        QVERIFY(m_decoder->Paused()); // as the user left it
+        QCOMPARE(m_decoder->TogglePause(1), true);
+        QVERIFY(WaitForPosition(7, 20000));
+        QString seen;
+        for (const Position &p : m_positions)
+            seen += QString::number(p.seconds) + (p.afterSeek ? "s " : " ");
+        QVERIFY2(!Has(-2), qPrintable(seen));
+        QVERIFY2(!m_positions.isEmpty() && m_positions.first().afterSeek && m_positions.first().seconds >= 4
+                     && m_positions.first().seconds <= 5,
+                 qPrintable(seen));
+    }
+
 private:
     struct Position
     {
@@ -218,7 +254,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
-    qint64 m_shortSize = 0, m_farSize = 0;
+    qint64 m_shortSize = 0, m_farSize = 0, m_keyedSize = 0;
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Decoder> m_decoder;
     QList<Position> m_positions;
