@@ -90,6 +90,10 @@ Decoder::~Decoder()
 
 void Decoder::Open(const MediaItem &item, int resumeSeconds)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_startPlaying = true;
+    }
     ++m_pendingOpens;
     ++m_opening;
     QMetaObject::invokeMethod(this, "OpenJob", Qt::QueuedConnection, Q_ARG(MediaItem, item),
@@ -148,6 +152,11 @@ void Decoder::SetSize(int width, int height)
 
 bool Decoder::TogglePause(int mode)
 {
+    std::lock_guard<std::mutex> lock(m_startLock);
+    if (!m_player.Running() && Opening()) {
+        m_startPlaying = mode == -1 ? !m_startPlaying : mode != 0;
+        return m_startPlaying;
+    }
     if (m_stop || (!m_player.Running() && mode == 0))
         return false;
     m_player.SetPlaying(mode == -1 ? !m_player.Playing() : mode != 0);
@@ -321,8 +330,11 @@ void Decoder::BuildGraphs()
             ++m_graphBuilds;
         }
     }
-    if (m_audio.IsOpen())
-        m_player.Begin(device, deviceFormat.format);
+    if (m_audio.IsOpen()) {
+        m_player.wait(); // the previous item's run has ended
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_player.Begin(device, deviceFormat.format, m_startPlaying);
+    }
 }
 
 void Decoder::DemuxLoop()

@@ -113,6 +113,11 @@ private:
     std::atomic<int> m_tempoCommands{0};
     std::atomic<int> m_droppedFrames{0};
 
+    // Whether the item being opened starts playing or paused: a pause asked
+    // for before its sound thread runs must hold.
+    std::mutex m_startLock;
+    bool m_startPlaying = true; // guarded by m_startLock
+
     // The course, set by the interface thread while nothing plays.
     mutable std::mutex m_courseLock;
     QString m_mediaFolder;               // guarded by m_courseLock

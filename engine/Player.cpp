@@ -29,13 +29,14 @@ Player::~Player()
     wait();
 }
 
-void Player::Begin(const QAudioDeviceInfo &device, const QAudioFormat &format)
+void Player::Begin(const QAudioDeviceInfo &device, const QAudioFormat &format, bool playing)
 {
     wait(); // the previous run has ended
     m_device = device;
     m_format = format;
     m_running = true;
-    m_playing = true;
+    m_playing = playing;
+    m_showOne = false; // here, not in the run: a seek may ask for a picture before the run begins
     start(QThread::TimeCriticalPriority);
 }
 
@@ -118,7 +119,6 @@ AVFrame *Player::Take()
 
 void Player::run()
 {
-    m_showOne = false;
     const int bytesPerFrame = m_format.bytesPerFrame();
     const int bytesPerSecond = qMax(1, m_format.sampleRate() * bytesPerFrame);
     QAudioOutput output(m_device, m_format);

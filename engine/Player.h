@@ -27,8 +27,9 @@ public:
     explicit Player(Outputs outputs);
     ~Player() override;
 
-    // Decoder thread: starts a run on a device once the previous run ended.
-    void Begin(const QAudioDeviceInfo &device, const QAudioFormat &format);
+    // Decoder thread: starts a run on a device once the previous run ended,
+    // playing or paused.
+    void Begin(const QAudioDeviceInfo &device, const QAudioFormat &format, bool playing);
 
     // Decoder thread: hands over a frame (a picture when its width is not 0).
     // Waits once when the queue is full; frees the frame when not running.

@@ -91,6 +91,8 @@ private slots:
         m_paints.clear();
         m_decoder.reset(new Decoder);
         m_decoder->SetCourse(m_folder, QString(), QByteArray());
+        m_soundBytes = 0;
+        m_decoder->SetSoundTap([this](const char *, int size) { m_soundBytes += size; });
         connect(m_decoder.get(), &Decoder::Playing, this, [this](int s, bool after) { m_positions.append({s, after}); });
         connect(m_decoder.get(), &Decoder::Paint, this, [this](AVFrame *frame) {
             m_paints.append(frame->pts);
@@ -220,6 +222,38 @@ private slots:
                  qPrintable(seen));
     }
 
+    // A pause given before the first picture holds once the item is open.
+    void pauseWhileOpeningHolds()
+    {
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        OpenItem(kShort, m_shortSize);
+        QCOMPARE(m_decoder->TogglePause(0), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_decoder->Paused(), 5000);
+        QTest::qWait(500); // the decoder fills the queue and waits
+        const int before = m_positions.size();
+        QTest::qWait(1500);
+        QCOMPARE(m_positions.size(), before);
+        QVERIFY(m_decoder->Paused());
+        QCOMPARE(m_soundBytes.load(), qint64(0));
+        QVERIFY(!Has(2)); // no more than the queue ahead of the start
+        QCOMPARE(m_decoder->TogglePause(-1), true);
+        QVERIFY(WaitForPosition(3, 20000));
+        QVERIFY(m_soundBytes.load() > 0);
+    }
+
+    // Toggling twice while opening plays as usual.
+    void pauseAndResumeWhileOpeningPlays()
+    {
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        OpenItem(kShort, m_shortSize);
+        QCOMPARE(m_decoder->TogglePause(0), false);
+        QCOMPARE(m_decoder->TogglePause(-1), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
+        QVERIFY(WaitForPosition(2, 20000));
+        QVERIFY(!m_decoder->Paused());
+    }
+
 private:
     struct Position
     {
@@ -259,6 +293,7 @@ private:
     std::unique_ptr<Decoder> m_decoder;
     QList<Position> m_positions;
     QList<int64_t> m_paints; // timestamps of the pictures painted
+    std::atomic<qint64> m_soundBytes{0}; // handed to the device
 };
 
 QTEST_GUILESS_MAIN(TestEngineFaults)
