@@ -302,35 +302,48 @@ void Decoder::OpenInput()
 
 void Decoder::BuildGraphs()
 {
-    Config &config = Config::Get();
-    QAudioDeviceInfo device;
-    DeviceFormat deviceFormat;
+    // Of two streams of one kind the later one plays.
+    AVStream *video = nullptr, *audio = nullptr;
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-        RaiseIfStopped();
         AVStream *stream = m_format->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            m_videoStream = stream;
-            std::lock_guard<std::mutex> lock(m_courseLock);
-            const AVFrame *overlay = m_overlays.empty() ? nullptr : m_overlays.front().get();
-            m_overlayIndex = 0;
-            m_video.Open(stream, config.vgpu, config.vquality, m_outWidth, m_outHeight, overlay);
-            m_scaleArgs = m_video.ScaleArgs();
-            ++m_graphBuilds;
-        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            m_audioStream = stream;
-            device = ChooseOutputDevice(config.AudioDevice());
-            deviceFormat = ChooseDeviceFormat(device.preferredFormat(), stream->codecpar->ch_layout.nb_channels,
-                                              config.amono != 0, config.arate, config.SampleType());
-            m_audio.Open(stream, m_rate, (config.aamp + 1) * m_gain, deviceFormat);
-            {
-                std::lock_guard<std::mutex> lock(m_courseLock);
-                m_audioFormatArgs = m_audio.FormatArgs();
-                m_audioSourceArgs = m_audio.SourceArgs();
-            }
-            ++m_graphBuilds;
-        }
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            video = stream;
+        else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            audio = stream;
     }
-    if (m_audio.IsOpen()) {
+    // Absurd numbers make the filters allocate gigabytes or abort the whole
+    // program: such a stream is refused before anything is built for it,
+    // as a graph that cannot be configured.
+    if (audio && !UsableSound(*audio->codecpar))
+        throw EX(659, AVERROR(EINVAL));
+    if (video && !UsablePicture(*video->codecpar))
+        throw EX(632, AVERROR(EINVAL));
+
+    Config &config = Config::Get();
+    RaiseIfStopped();
+    if (video) {
+        m_videoStream = video;
+        std::lock_guard<std::mutex> lock(m_courseLock);
+        const AVFrame *overlay = m_overlays.empty() ? nullptr : m_overlays.front().get();
+        m_overlayIndex = 0;
+        m_video.Open(video, config.vgpu, config.vquality, m_outWidth, m_outHeight, overlay);
+        m_scaleArgs = m_video.ScaleArgs();
+        ++m_graphBuilds;
+    }
+    RaiseIfStopped();
+    if (audio) {
+        m_audioStream = audio;
+        const QAudioDeviceInfo device = ChooseOutputDevice(config.AudioDevice());
+        const DeviceFormat deviceFormat = ChooseDeviceFormat(
+            device.preferredFormat(), audio->codecpar->ch_layout.nb_channels, config.amono != 0, config.arate,
+            config.SampleType());
+        m_audio.Open(audio, m_rate, (config.aamp + 1) * m_gain, deviceFormat);
+        {
+            std::lock_guard<std::mutex> lock(m_courseLock);
+            m_audioFormatArgs = m_audio.FormatArgs();
+            m_audioSourceArgs = m_audio.SourceArgs();
+        }
+        ++m_graphBuilds;
         m_player.wait(); // the previous item's run has ended
         std::lock_guard<std::mutex> lock(m_startLock);
         m_player.Begin(device, deviceFormat.format, m_startPlaying);

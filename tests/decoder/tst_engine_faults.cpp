@@ -5,6 +5,7 @@
 #include "Decoder.h"
 #include "StreamValues.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,6 +22,7 @@ namespace {
 const QByteArray kShort = QByteArray::fromHex("5f00000000000000000000f1");  // 6 s, sound and picture
 const QByteArray kFar = QByteArray::fromHex("5f00000000000000000000f2");    // starts 4294967294 s in
 const QByteArray kKeyed = QByteArray::fromHex("5f00000000000000000000f3");  // 20 s, every picture a key frame
+const QByteArray kAbsurd = QByteArray::fromHex("5f00000000000000000000f4"); // parameters nothing can hold
 const QByteArray kStalled = QByteArray::fromHex("5f00000000000000000000f9"); // nothing on disk, no server
 
 bool Ffmpeg(const QStringList &arguments)
@@ -38,6 +40,34 @@ qint64 Wrap(const QByteArray &stream, const QString &quill)
     header[0] = 3;
     out.write(header + stream);
     return stream.size();
+}
+
+// A PCM WAV file of 16-bit samples whose header claims any rate and channel count.
+QByteArray Wav(quint32 rate, quint16 channels, int dataBytes)
+{
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << channels << rate << quint32(rate * channels * 2) << quint16(channels * 2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(dataBytes);
+    return wav + QByteArray(dataBytes, '\x11');
+}
+
+// What the kernel says of this process, in kB ("VmRSS", "VmHWM").
+qint64 MemoryKb(const QByteArray &key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -252,6 +282,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
         QVERIFY(WaitForPosition(2, 20000));
         QVERIFY(!m_decoder->Paused());
+    }
+
+    void absurdStreamsAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("code");
+        QTest::newRow("1040195392 Hz") << Wav(1040195392, 1, 131) << 659;
+        QTest::newRow("3 Hz") << Wav(3, 1, 131) << 659;
+        QTest::newRow("65 channels") << Wav(8000, 65, 130 * 40) << 659;
+        const QString mkv = m_dir.filePath("3hz.mkv");
+        QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1:sample_rate=8000", "-t", "2", "-ar", "3", "-c:a",
+                        "pcm_s16le", mkv}));
+        QTest::newRow("3 Hz in Matroska") << ReadAll(mkv) << 659;
+        const int width = 16385, height = 16;
+        const QByteArray y4m = QByteArray("YUV4MPEG2 W") + QByteArray::number(width) + " H"
+                               + QByteArray::number(height) + " F25:1 Ip A1:1 C420jpeg\nFRAME\n"
+                               + QByteArray(width * height * 3 / 2, '\x40');
+        QTest::newRow("picture 16385 wide") << y4m << 632;
+    }
+    // Rates, channel counts and picture sizes that no decoder, filter or
+    // output can hold end the item with one error, quickly and in little memory.
+    void absurdStreamsAreRefusedAtOnce()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, code);
+        const qint64 size = Wrap(stream, Path(kAbsurd));
+        QVERIFY(size > 0);
+        QSignalSpy errors(m_decoder.get(), &Decoder::Error);
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        // Restart the kernel's peak count so that it measures this item alone.
+        QFile clear("/proc/self/clear_refs");
+        QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+        clear.close();
+        const qint64 before = MemoryKb("VmRSS");
+        OpenItem(kAbsurd, size);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 20000);
+        QCOMPARE(errors.first().at(0).toInt(), code);
+        QCOMPARE(errors.first().at(1).toInt(), AVERROR(EINVAL));
+        const qint64 grown = MemoryKb("VmHWM") - before;
+        QVERIFY2(before > 0 && grown < 200 * 1024, qPrintable(QString::number(grown) + " kB"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_decoder->PendingOpens(), 0, 10000);
+        QTest::qWait(200);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(started.size(), 0);
     }
 
 private:
