@@ -55,6 +55,7 @@ Decoder::Decoder()
               m_stop = true;
               emit Error(4, audioError, QString());
           },
+          [this](int seconds, bool afterSeek) { emit Playing(seconds, afterSeek); },
       })
     , m_input(MediaInput::Hooks{
           [this] { return m_stop.load(); },
@@ -130,6 +131,7 @@ void Decoder::SetRate(double rate)
 {
     m_rate = rate;
     m_rateChanged = true;
+    m_player.SetRate(rate); // paces an item without sound
 }
 
 void Decoder::SetGain(double gain)
@@ -347,6 +349,12 @@ void Decoder::BuildGraphs()
         m_player.wait(); // the previous item's run has ended
         std::lock_guard<std::mutex> lock(m_startLock);
         m_player.Begin(device, deviceFormat.format, m_startPlaying);
+    } else if (video) {
+        // No sound to pace playback: the pictures' own times do.
+        m_player.wait();
+        m_player.SetRate(m_rate);
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_player.BeginClock(video->time_base, m_startPlaying);
     }
 }
 
@@ -436,7 +444,7 @@ void Decoder::EndOfMedia()
         return;
     }
     m_draining = true;
-    while (!m_stop && !m_seekPending && m_player.Count() > 0)
+    while (!m_stop && !m_seekPending && !m_player.Idle())
         QThread::msleep(media::kPollMs);
     m_draining = false;
     // A seek asked for while the last frames played wins over the end: it
@@ -529,12 +537,17 @@ void Decoder::VideoStep(AVPacket *packet)
     m_frameCounter += 1;
     const double rate = m_rate;
     const bool thinned = std::fmod(m_frameCounter, rate) >= 1;
-    const bool behind = m_player.Count() <= kBehindQueue && !m_player.ShowingOneFrame();
+    // With sound, a short queue means the device is about to run dry;
+    // without, the player says when its pictures came late.
+    const bool behind = m_audio.IsOpen() ? m_player.Count() <= kBehindQueue && !m_player.ShowingOneFrame()
+                                         : m_player.Late() && !m_player.ShowingOneFrame();
     if (before > 0 && (thinned || behind)) {
         ++m_droppedFrames;
         av_frame_unref(m_frame.get());
         return;
     }
+    if (m_frame->pts == AV_NOPTS_VALUE)
+        m_frame->pts = m_frame->best_effort_timestamp; // the player times pictures by it
     OverlayStep(m_frame.get());
     av_frame_unref(m_frame.get());
     if (AVFrame *out = m_video.Pull())

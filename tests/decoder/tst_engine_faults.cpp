@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Database.h"
 #include "Decoder.h"
+#include "PictureClock.h"
 #include "StreamValues.h"
 
 #include <QDataStream>
@@ -13,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <climits>
+#include <mutex>
 
 // Signal spies on the engine record in the engine's threads, possibly before
 // the test starts waiting, so waits poll the spy instead of QSignalSpy::wait.
@@ -23,6 +28,7 @@ const QByteArray kShort = QByteArray::fromHex("5f00000000000000000000f1");  // 6
 const QByteArray kFar = QByteArray::fromHex("5f00000000000000000000f2");    // starts 4294967294 s in
 const QByteArray kKeyed = QByteArray::fromHex("5f00000000000000000000f3");  // 20 s, every picture a key frame
 const QByteArray kAbsurd = QByteArray::fromHex("5f00000000000000000000f4"); // parameters nothing can hold
+const QByteArray kSilent = QByteArray::fromHex("5f00000000000000000000f5"); // 8 s of pictures, no sound
 const QByteArray kStalled = QByteArray::fromHex("5f00000000000000000000f9"); // nothing on disk, no server
 
 bool Ffmpeg(const QStringList &arguments)
@@ -70,6 +76,13 @@ qint64 MemoryKb(const QByteArray &key)
     return -1;
 }
 
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -109,6 +122,11 @@ private slots:
                         "-c:a", "aac", "-movflags", "+faststart", keyed}));
         m_keyedSize = Wrap(ReadAll(keyed), Path(kKeyed));
         QVERIFY(m_keyedSize > 0);
+        const QString silent = m_dir.filePath("silent.mp4");
+        QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "8", "-g", "10", "-c:v", "mpeg4",
+                        "-an", "-movflags", "+faststart", silent}));
+        m_silentSize = Wrap(ReadAll(silent), Path(kSilent));
+        QVERIFY(m_silentSize > 0);
     }
     void init()
     {
@@ -119,12 +137,16 @@ private slots:
         m_config->SetAudioDevice("Default Output Device");
         m_positions.clear();
         m_paints.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_eventLock);
+            m_events.clear();
+        }
         m_decoder.reset(new Decoder);
         m_decoder->SetCourse(m_folder, QString(), QByteArray());
         m_soundBytes = 0;
         m_decoder->SetSoundTap([this](const char *, int size) { m_soundBytes += size; });
         connect(m_decoder.get(), &Decoder::Playing, this, [this](int s, bool after) { m_positions.append({s, after}); });
-        connect(m_decoder.get(), &Decoder::Paint, this, [this](AVFrame *frame) {
+        m_paintConnection = connect(m_decoder.get(), &Decoder::Paint, this, [this](AVFrame *frame) {
             m_paints.append(frame->pts);
             av_frame_free(&frame);
         });
@@ -328,6 +350,106 @@ private slots:
         QCOMPARE(started.size(), 0);
     }
 
+    void pictureClockTimesByTimestamps()
+    {
+        using namespace std::chrono;
+        const PictureClock::Clock::time_point t0{};
+        PictureClock clock;
+        QCOMPARE(clock.Due(3.0, 1.0, t0), t0); // the first picture anchors
+        QCOMPARE(clock.Due(3.1, 1.0, t0), t0 + milliseconds(100));
+        QCOMPARE(clock.Due(4.0, 1.0, t0 + milliseconds(200)), t0 + seconds(1));
+        // A new rate counts from the picture where it arrives.
+        QCOMPARE(clock.Due(5.0, 2.0, t0 + seconds(1)), t0 + seconds(2));
+        QCOMPARE(clock.Due(6.0, 2.0, t0 + seconds(1)), t0 + milliseconds(2500));
+        // Far behind: go on from now rather than rush.
+        QCOMPARE(clock.Due(6.1, 2.0, t0 + seconds(10)), t0 + seconds(10));
+        QCOMPARE(clock.Due(6.3, 2.0, t0 + seconds(10)), t0 + milliseconds(10100));
+        // Back in time, or a jump ahead: a new anchor.
+        QCOMPARE(clock.Due(1.0, 2.0, t0 + seconds(11)), t0 + seconds(11));
+        QCOMPARE(clock.Due(20.0, 2.0, t0 + seconds(11)), t0 + seconds(11));
+        clock.Reset();
+        QCOMPARE(clock.Due(20.5, 1.0, t0 + seconds(12)), t0 + seconds(12));
+        QCOMPARE(clock.Due(21.0, 1.0, t0 + seconds(12)), t0 + milliseconds(12500));
+    }
+
+    // An item without sound shows its pictures at their own pace, reports its
+    // positions from them, and ends once, then waits paused without load.
+    void picturesWithoutSoundPlayAtTheirOwnPace()
+    {
+        RecordInEngineThreads();
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        OpenItem(kSilent, m_silentSize);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 20000);
+        QCOMPARE(started.first().at(1).toInt(), 160);
+        QCOMPARE(started.first().at(2).toInt(), 120);
+        QTRY_VERIFY_WITH_TIMEOUT(Report(Events(), -2) >= 0, 60000);
+        const double cpuBefore = CpuSeconds();
+        QTest::qWait(1500);
+        const double cpu = CpuSeconds() - cpuBefore;
+        const std::vector<Event> events = Events();
+        QString seen;
+        for (const Event &e : events)
+            seen += e.position == kPainted ? QString(".") : QString(" %1%2 ").arg(e.position).arg(e.afterSeek ? "s" : "");
+        // Ten pictures to each reported second, and shown no faster than their times.
+        const int first = Report(events, 1), last = Report(events, 5);
+        QVERIFY2(first > 0 && last > first, qPrintable(seen));
+        const int pictures = Paints({events.begin() + first, events.begin() + last});
+        QVERIFY2(pictures >= 30 && pictures <= 40, qPrintable(seen));
+        const auto shownIn = events[last].at - events[first].at;
+        QVERIFY2(shownIn > std::chrono::milliseconds(3400), qPrintable(seen));
+        // The end once, then the start again, paused.
+        const int end = Report(events, -2);
+        QVERIFY2(end > last && Report(events, -2, end + 1) < 0, qPrintable(seen));
+        QVERIFY2(Report(events, 7) > 0 && Report(events, 7) < end, qPrintable(seen));
+        // The picture of the start after the last report, and nothing more.
+        QVERIFY2(events.size() >= 2 && events[events.size() - 2].position == 0 && events[events.size() - 2].afterSeek
+                     && events.back().position == kPainted,
+                 qPrintable(seen));
+        QVERIFY(m_decoder->Paused());
+        QVERIFY(m_decoder->IsOpen());
+        QVERIFY2(cpu < 0.75, qPrintable(QString::number(cpu)));
+    }
+
+    // Pause, seek and rate work on an item without sound as on any other.
+    void picturesWithoutSoundPauseSeekAndChangeRate()
+    {
+        RecordInEngineThreads();
+        QSignalSpy started(m_decoder.get(), &Decoder::Started);
+        OpenItem(kSilent, m_silentSize);
+        QTRY_VERIFY_WITH_TIMEOUT(Report(Events(), 1) >= 0, 20000);
+        QCOMPARE(m_decoder->TogglePause(0), false);
+        QTest::qWait(300); // a picture in hand may still go out
+        const int paused = Paints(Events());
+        QTest::qWait(1000);
+        QCOMPARE(Paints(Events()), paused);
+        QVERIFY(m_decoder->Paused());
+
+        // Pictures decoded before a rate change are already queued; after a
+        // seek all are thinned for the new rate.
+        m_decoder->SetRate(2.0);
+        m_decoder->Seek(2);
+        QTRY_COMPARE_WITH_TIMEOUT(Paints(Events()), paused + 1, 10000); // the picture at the new place
+        QTest::qWait(500);
+        std::vector<Event> events = Events();
+        QCOMPARE(Paints(events), paused + 1);
+        const int landed = int(events.size()) - 2;
+        QVERIFY(events[landed].position == 2 && events[landed].afterSeek);
+        QVERIFY(m_decoder->Paused());
+
+        QCOMPARE(m_decoder->TogglePause(-1), true);
+        QTRY_VERIFY_WITH_TIMEOUT(Report(Events(), 7, landed) >= 0, 20000);
+        events = Events();
+        QString seen;
+        for (const Event &e : events)
+            seen += e.position == kPainted ? QString(".") : QString(" %1%2 ").arg(e.position).arg(e.afterSeek ? "s" : "");
+        // At twice the rate every other picture is left out, and four seconds
+        // of pictures take at least about two.
+        const int from = Report(events, 3, landed), to = Report(events, 7, landed);
+        const int pictures = Paints({events.begin() + from, events.begin() + to});
+        QVERIFY2(pictures >= 16 && pictures <= 22, qPrintable(seen));
+        QVERIFY2(events[to].at - events[from].at > std::chrono::milliseconds(1500), qPrintable(seen));
+    }
+
 private:
     struct Position
     {
@@ -362,12 +484,56 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
-    qint64 m_shortSize = 0, m_farSize = 0, m_keyedSize = 0;
+    qint64 m_shortSize = 0, m_farSize = 0, m_keyedSize = 0, m_silentSize = 0;
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Decoder> m_decoder;
     QList<Position> m_positions;
     QList<int64_t> m_paints; // timestamps of the pictures painted
     std::atomic<qint64> m_soundBytes{0}; // handed to the device
+    QMetaObject::Connection m_paintConnection;
+
+    // What the engine's threads did, in their order, stamped as they did it.
+    struct Event
+    {
+        int position; // a Playing report, or kPainted for a picture
+        bool afterSeek;
+        std::chrono::steady_clock::time_point at;
+    };
+    static constexpr int kPainted = INT_MIN;
+    std::mutex m_eventLock;
+    std::vector<Event> m_events; // guarded by m_eventLock
+
+    // Records reports and pictures in the engine's threads, as they happen.
+    void RecordInEngineThreads()
+    {
+        disconnect(m_paintConnection);
+        auto record = [this](int position, bool afterSeek) {
+            std::lock_guard<std::mutex> lock(m_eventLock);
+            m_events.push_back({position, afterSeek, std::chrono::steady_clock::now()});
+        };
+        connect(m_decoder.get(), &Decoder::Paint, m_decoder.get(), [record](AVFrame *frame) {
+            record(kPainted, false);
+            av_frame_free(&frame);
+        }, Qt::DirectConnection);
+        connect(m_decoder.get(), &Decoder::Playing, m_decoder.get(), record, Qt::DirectConnection);
+    }
+    std::vector<Event> Events()
+    {
+        std::lock_guard<std::mutex> lock(m_eventLock);
+        return m_events;
+    }
+    int Paints(const std::vector<Event> &events)
+    {
+        return int(std::count_if(events.begin(), events.end(), [](const Event &e) { return e.position == kPainted; }));
+    }
+    // The index of the first report of that second after index from, or -1.
+    static int Report(const std::vector<Event> &events, int seconds, int from = 0)
+    {
+        for (int i = from; i < int(events.size()); ++i)
+            if (events[i].position == seconds)
+                return i;
+        return -1;
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngineFaults)
