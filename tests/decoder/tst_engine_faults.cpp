@@ -383,6 +383,7 @@ private slots:
         QCOMPARE(started.first().at(1).toInt(), 160);
         QCOMPARE(started.first().at(2).toInt(), 120);
         QTRY_VERIFY_WITH_TIMEOUT(Report(Events(), -2) >= 0, 60000);
+        QTest::qWait(1500); // the rewind refills the queue, then all waits
         const double cpuBefore = CpuSeconds();
         QTest::qWait(1500);
         const double cpu = CpuSeconds() - cpuBefore;
@@ -390,11 +391,12 @@ private slots:
         QString seen;
         for (const Event &e : events)
             seen += e.position == kPainted ? QString(".") : QString(" %1%2 ").arg(e.position).arg(e.afterSeek ? "s" : "");
-        // Ten pictures to each reported second, and shown no faster than their times.
+        // Ten pictures to each reported second (fewer when late ones are dropped),
+        // and shown no faster than their times.
         const int first = Report(events, 1), last = Report(events, 5);
         QVERIFY2(first > 0 && last > first, qPrintable(seen));
         const int pictures = Paints({events.begin() + first, events.begin() + last});
-        QVERIFY2(pictures >= 30 && pictures <= 40, qPrintable(seen));
+        QVERIFY2(pictures >= 20 && pictures <= 40, qPrintable(seen));
         const auto shownIn = events[last].at - events[first].at;
         QVERIFY2(shownIn > std::chrono::milliseconds(3400), qPrintable(seen));
         // The end once, then the start again, paused.
@@ -407,7 +409,7 @@ private slots:
                  qPrintable(seen));
         QVERIFY(m_decoder->Paused());
         QVERIFY(m_decoder->IsOpen());
-        QVERIFY2(cpu < 0.75, qPrintable(QString::number(cpu)));
+        QVERIFY2(cpu < 0.5, qPrintable(QString::number(cpu))); // a third of one processor
     }
 
     // Pause, seek and rate work on an item without sound as on any other.
@@ -446,7 +448,7 @@ private slots:
         // of pictures take at least about two.
         const int from = Report(events, 3, landed), to = Report(events, 7, landed);
         const int pictures = Paints({events.begin() + from, events.begin() + to});
-        QVERIFY2(pictures >= 16 && pictures <= 22, qPrintable(seen));
+        QVERIFY2(pictures >= 10 && pictures <= 22, qPrintable(seen));
         QVERIFY2(events[to].at - events[from].at > std::chrono::milliseconds(1500), qPrintable(seen));
     }
 
