@@ -148,6 +148,14 @@ Player::Taken Player::Take()
     return taken;
 }
 
+void Player::PictureShown(unsigned clears)
+{
+    // A seek since this picture was taken wants a picture of its own.
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_clears == clears)
+        m_showOne = false;
+}
+
 void Player::Done()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -175,12 +183,13 @@ void Player::RunSound()
     fifo.reserve(2 * output.bufferSize());
 
     while (m_running) {
-        AVFrame *frame = Take().frame;
+        const Taken taken = Take();
+        AVFrame *frame = taken.frame;
         if (!frame)
             continue;
         FramePtr owned(frame);
         if (frame->width != 0) {
-            m_showOne = false;
+            PictureShown(taken.clears);
             if (m_outputs.paint)
                 m_outputs.paint(owned.release());
             continue;
@@ -246,14 +255,14 @@ void Player::RunClock()
         if (taken.resumed || taken.afterSeek)
             clock.Reset();
         const auto now = PictureClock::Clock::now();
-        const auto due = clock.Due(seconds, m_rate, now);
+        auto due = clock.Due(seconds, m_rate, now);
         if (!taken.afterSeek) {
             bool resumed = false;
             if (!WaitUntil(due, taken.clears, resumed))
                 continue; // stopped, or cleared by a seek
             if (resumed) {
                 clock.Reset();
-                clock.Due(seconds, m_rate, PictureClock::Clock::now());
+                due = clock.Due(seconds, m_rate, PictureClock::Clock::now());
             }
         }
         // Behind by more than a picture's worth: the decoder drops pictures.
@@ -265,7 +274,7 @@ void Player::RunClock()
             m_outputs.shown(second, afterSeek);
             afterSeek = false;
         }
-        m_showOne = false;
+        PictureShown(taken.clears);
         if (m_outputs.paint)
             m_outputs.paint(owned.release());
         Done();

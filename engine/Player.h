@@ -83,6 +83,7 @@ private:
     };
     Taken Take();
     void Done();
+    void PictureShown(unsigned clears);
     void ClearLocked();
     void RunSound();
     void RunClock();
