@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "EX.h"
 #include "Resources.h"
+#include "StreamValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,21 @@ constexpr int kResumeTail = 30;
 // The last seekable place of a stream in its own time base. Some containers
 // (Matroska) keep no duration per stream, only one for the whole file; with
 // neither known, any place is allowed and the demuxer stops at the end.
-int64_t StreamEnd(const AVFormatContext *format, const AVStream *stream)
+int64_t StreamEnd(const AVFormatContext *format, const AVStream *stream, int64_t start)
 {
+    int64_t duration = INT64_MAX;
     if (stream->duration > 0)
-        return stream->duration;
-    if (format->duration > 0)
-        return av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
-    return INT64_MAX;
+        duration = stream->duration;
+    else if (format->duration > 0)
+        duration = av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
+    return duration > INT64_MAX - start ? INT64_MAX : start + duration;
+}
+
+// The first place of a stream in its own time base; a stream may start
+// later than 0, and the rewind at the end goes there.
+int64_t StreamStart(const AVStream *stream)
+{
+    return stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(stream->start_time, 0) : 0;
 }
 }
 
@@ -46,6 +55,7 @@ Decoder::Decoder()
               m_stop = true;
               emit Error(4, audioError, QString());
           },
+          [this](int seconds, bool afterSeek) { emit Playing(seconds, afterSeek); },
       })
     , m_input(MediaInput::Hooks{
           [this] { return m_stop.load(); },
@@ -81,10 +91,14 @@ Decoder::~Decoder()
 
 void Decoder::Open(const MediaItem &item, int resumeSeconds)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_startPlaying = true;
+    }
     ++m_pendingOpens;
     ++m_opening;
     QMetaObject::invokeMethod(this, "OpenJob", Qt::QueuedConnection, Q_ARG(MediaItem, item),
-                              Q_ARG(int, resumeSeconds));
+                              Q_ARG(int, resumeSeconds), Q_ARG(int, m_stopGeneration.load()));
 }
 
 void Decoder::Seek(int seconds, int flags)
@@ -117,6 +131,7 @@ void Decoder::SetRate(double rate)
 {
     m_rate = rate;
     m_rateChanged = true;
+    m_player.SetRate(rate); // paces an item without sound
 }
 
 void Decoder::SetGain(double gain)
@@ -139,6 +154,11 @@ void Decoder::SetSize(int width, int height)
 
 bool Decoder::TogglePause(int mode)
 {
+    std::lock_guard<std::mutex> lock(m_startLock);
+    if (!m_player.Running() && Opening()) {
+        m_startPlaying = mode == -1 ? !m_startPlaying : mode != 0;
+        return m_startPlaying;
+    }
     if (m_stop || (!m_player.Running() && mode == 0))
         return false;
     m_player.SetPlaying(mode == -1 ? !m_player.Playing() : mode != 0);
@@ -147,6 +167,9 @@ bool Decoder::TogglePause(int mode)
 
 void Decoder::Stop(bool join)
 {
+    // The generation first: a job that clears the stop flag after this line
+    // still sees the stop by its generation.
+    ++m_stopGeneration;
     m_stop = true;
     m_player.StopRun();
     if (join) {
@@ -179,11 +202,19 @@ void Decoder::RaiseIfStopped() const
         throw EX(0);
 }
 
-void Decoder::OpenJob(MediaItem item, int resumeSeconds)
+void Decoder::OpenJob(MediaItem item, int resumeSeconds, int stopGeneration)
 {
     m_stop = false;
+    if (stopGeneration != m_stopGeneration) {
+        // Stopped while it waited in the queue: it never starts.
+        m_stop = true;
+        --m_opening;
+        --m_pendingOpens;
+        return;
+    }
     m_seekPending = false;
     m_afterSeek = false;
+    m_endReported = false;
     m_frameCounter = 0;
     m_lastOverlaySecond = -1;
     m_downloaded = -1;
@@ -273,36 +304,58 @@ void Decoder::OpenInput()
 
 void Decoder::BuildGraphs()
 {
-    Config &config = Config::Get();
-    QAudioDeviceInfo device;
-    DeviceFormat deviceFormat;
+    // Of two streams of one kind the later one plays.
+    AVStream *video = nullptr, *audio = nullptr;
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-        RaiseIfStopped();
         AVStream *stream = m_format->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            m_videoStream = stream;
-            std::lock_guard<std::mutex> lock(m_courseLock);
-            const AVFrame *overlay = m_overlays.empty() ? nullptr : m_overlays.front().get();
-            m_overlayIndex = 0;
-            m_video.Open(stream, config.vgpu, config.vquality, m_outWidth, m_outHeight, overlay);
-            m_scaleArgs = m_video.ScaleArgs();
-            ++m_graphBuilds;
-        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            m_audioStream = stream;
-            device = ChooseOutputDevice(config.AudioDevice());
-            deviceFormat = ChooseDeviceFormat(device.preferredFormat(), stream->codecpar->ch_layout.nb_channels,
-                                              config.amono != 0, config.arate, config.SampleType());
-            m_audio.Open(stream, m_rate, (config.aamp + 1) * m_gain, deviceFormat);
-            {
-                std::lock_guard<std::mutex> lock(m_courseLock);
-                m_audioFormatArgs = m_audio.FormatArgs();
-                m_audioSourceArgs = m_audio.SourceArgs();
-            }
-            ++m_graphBuilds;
-        }
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            video = stream;
+        else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            audio = stream;
     }
-    if (m_audio.IsOpen())
-        m_player.Begin(device, deviceFormat.format);
+    // Absurd numbers make the filters allocate gigabytes or abort the whole
+    // program: such a stream is refused before anything is built for it,
+    // as a graph that cannot be configured.
+    if (audio && !UsableSound(*audio->codecpar))
+        throw EX(659, AVERROR(EINVAL));
+    if (video && !UsablePicture(*video->codecpar))
+        throw EX(632, AVERROR(EINVAL));
+
+    Config &config = Config::Get();
+    RaiseIfStopped();
+    if (video) {
+        m_videoStream = video;
+        std::lock_guard<std::mutex> lock(m_courseLock);
+        const AVFrame *overlay = m_overlays.empty() ? nullptr : m_overlays.front().get();
+        m_overlayIndex = 0;
+        m_video.Open(video, config.vgpu, config.vquality, m_outWidth, m_outHeight, overlay);
+        m_scaleArgs = m_video.ScaleArgs();
+        ++m_graphBuilds;
+    }
+    RaiseIfStopped();
+    if (audio) {
+        m_audioStream = audio;
+        const QAudioDeviceInfo device = ChooseOutputDevice(config.AudioDevice());
+        const DeviceFormat deviceFormat = ChooseDeviceFormat(
+            device.preferredFormat(), audio->codecpar->ch_layout.nb_channels, config.amono != 0, config.arate,
+            config.SampleType());
+        m_audio.Open(audio, m_rate, (config.aamp + 1) * m_gain, deviceFormat);
+        {
+            std::lock_guard<std::mutex> lock(m_courseLock);
+            m_audioFormatArgs = m_audio.FormatArgs();
+            m_audioSourceArgs = m_audio.SourceArgs();
+        }
+        ++m_graphBuilds;
+        m_player.wait(); // the previous item's run has ended
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_player.Begin(device, deviceFormat.format, m_startPlaying);
+    } else if (video) {
+        // No sound to pace playback: the pictures' own times do.
+        m_player.wait();
+        m_player.SetRate(m_rate);
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_player.BeginClock(video->time_base, m_startPlaying);
+    }
 }
 
 void Decoder::DemuxLoop()
@@ -321,6 +374,7 @@ void Decoder::DemuxLoop()
         }
         if (result < 0)
             throw EX(706, result);
+        m_endReported = false;
         if (m_packet->flags & AV_PKT_FLAG_CORRUPT) {
             av_packet_unref(m_packet.get());
             continue;
@@ -339,7 +393,8 @@ void Decoder::PerformSeek()
     AVStream *stream = m_video.IsOpen() ? m_videoStream : m_audioStream;
     if (stream) {
         int64_t position = int64_t(target) * stream->time_base.den / std::max(stream->time_base.num, 1);
-        position = std::clamp<int64_t>(position, 0, StreamEnd(m_format, stream));
+        const int64_t start = StreamStart(stream);
+        position = std::clamp<int64_t>(position, start, StreamEnd(m_format, stream, start));
         if (m_video.IsOpen()) {
             av_seek_frame(m_format, stream->index, position, m_seekFlags);
             avcodec_flush_buffers(m_video.Decoder());
@@ -381,10 +436,23 @@ void Decoder::ApplyChanges()
 // the start of the item.
 void Decoder::EndOfMedia()
 {
-    while (!m_stop && !m_seekPending && m_player.Count() > 0)
+    if (m_endReported) {
+        // The end again without a packet since: the rewind found nothing to play.
+        while (!m_stop && !m_seekPending)
+            QThread::msleep(media::kPollMs);
+        return;
+    }
+    m_draining = true;
+    while (!m_stop && !m_seekPending && !m_player.Idle())
         QThread::msleep(media::kPollMs);
+    m_draining = false;
+    // A seek asked for while the last frames played wins over the end: it
+    // goes on from its target, neither reported as the end nor paused.
+    if (m_stop || m_seekPending)
+        return;
+    m_endReported = true;
     emit Playing(-2);
-    if (m_player.Running())
+    if (m_player.Running() && !m_seekPending)
         m_player.SetPlaying(false);
     if (!m_seekPending) {
         m_seekTarget = 0;
@@ -440,7 +508,7 @@ void Decoder::AudioStep(AVPacket *packet)
     }
 
     if (packet->pts != AV_NOPTS_VALUE && m_audioStream->time_base.den) {
-        const int position = int(m_audioStream->time_base.num * packet->pts / m_audioStream->time_base.den);
+        const int position = WholeSeconds(packet->pts, m_audioStream->time_base);
         if (position != m_lastPosition) {
             m_lastPosition = position;
             emit Playing(position, m_afterSeek);
@@ -468,12 +536,17 @@ void Decoder::VideoStep(AVPacket *packet)
     m_frameCounter += 1;
     const double rate = m_rate;
     const bool thinned = std::fmod(m_frameCounter, rate) >= 1;
-    const bool behind = m_player.Count() <= kBehindQueue && !m_player.ShowingOneFrame();
+    // With sound, a short queue means the device is about to run dry;
+    // without, the player says when its pictures came late.
+    const bool behind = m_audio.IsOpen() ? m_player.Count() <= kBehindQueue && !m_player.ShowingOneFrame()
+                                         : m_player.Late() && !m_player.ShowingOneFrame();
     if (before > 0 && (thinned || behind)) {
         ++m_droppedFrames;
         av_frame_unref(m_frame.get());
         return;
     }
+    if (m_frame->pts == AV_NOPTS_VALUE)
+        m_frame->pts = m_frame->best_effort_timestamp; // the player times pictures by it
     OverlayStep(m_frame.get());
     av_frame_unref(m_frame.get());
     if (AVFrame *out = m_video.Pull())
@@ -487,7 +560,7 @@ void Decoder::OverlayStep(AVFrame *frame)
     std::lock_guard<std::mutex> lock(m_courseLock);
     if (m_video.HasOverlay() && m_videoStream->time_base.den && !m_overlays.empty()) {
         const int64_t timestamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
-        const int second = int(m_videoStream->time_base.num * timestamp / m_videoStream->time_base.den);
+        const int second = WholeSeconds(timestamp, m_videoStream->time_base);
         if (second != m_lastOverlaySecond) {
             m_lastOverlaySecond = second;
             const quint8 flag = OverlayFlagAt(m_overlayBlock, second);

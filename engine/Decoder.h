@@ -49,6 +49,8 @@ public:
     int Duration() const { return m_duration.load(); }
     int DownloadedUpTo() const { return m_downloaded.load(); }
     bool IsOpen() const { return m_opened.load(); }
+    // The whole item is read; the last frames are still playing.
+    bool Draining() const { return m_draining.load(); }
     bool Paused() const { return m_player.Running() && !m_player.Playing(); }
     QString AudioFormatArgs() const;
     QString AudioSourceArgs() const;
@@ -67,7 +69,7 @@ signals:
 
 private:
     // Decoder thread only.
-    Q_INVOKABLE void OpenJob(MediaItem item, int resumeSeconds);
+    Q_INVOKABLE void OpenJob(MediaItem item, int resumeSeconds, int stopGeneration);
     void OpenInput();
     void BuildGraphs();
     void DemuxLoop();
@@ -99,14 +101,22 @@ private:
     std::atomic<int> m_outHeight{0};
     std::atomic<int> m_pendingOpens{0};
     std::atomic<int> m_opening{0};
+    // Counts the stops: an open queued before the last stop is cancelled.
+    std::atomic<int> m_stopGeneration{0};
 
     // Written by the decoder (or fetch) thread, read anywhere.
     std::atomic<bool> m_opened{false};
+    std::atomic<bool> m_draining{false};
     std::atomic<int> m_duration{-1};
     std::atomic<int> m_downloaded{-1};
     std::atomic<int> m_graphBuilds{0};
     std::atomic<int> m_tempoCommands{0};
     std::atomic<int> m_droppedFrames{0};
+
+    // Whether the item being opened starts playing or paused: a pause asked
+    // for before its sound thread runs must hold.
+    std::mutex m_startLock;
+    bool m_startPlaying = true; // guarded by m_startLock
 
     // The course, set by the interface thread while nothing plays.
     mutable std::mutex m_courseLock;
@@ -130,6 +140,7 @@ private:
     size_t m_overlayIndex = 0; // into m_overlays, read under m_courseLock
     double m_frameCounter = 0;
     bool m_afterSeek = false;
+    bool m_endReported = false; // and no packet read since
     int m_lastOverlaySecond = -1;
     int m_lastPosition = -1;
 };
