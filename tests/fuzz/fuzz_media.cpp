@@ -7,6 +7,7 @@
 #include "EX.h"
 #include "FilterGraphs.h"
 #include "MediaInput.h"
+#include "StreamValues.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,10 +52,11 @@ void Play(MediaInput &input, AVFormatContext *format)
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream *stream = format->streams[i];
         try {
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            // The player refuses these before building anything, and so does the fuzzer.
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && UsablePicture(*stream->codecpar)) {
                 video.Open(stream, false, 1, 64, 48, nullptr);
                 videoStream = stream;
-            } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && UsableSound(*stream->codecpar)) {
                 DeviceFormat device;
                 device.format.setSampleRate(48000);
                 device.format.setChannelCount(2);

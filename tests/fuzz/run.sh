@@ -24,5 +24,7 @@ export LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 findings="$build/fuzz-findings"
 mkdir -p "$findings"
-"$build/tests/fuzz/fuzz_media" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+# A gigabyte is far more than any playable input needs; more means a stream
+# made the engine allocate what its numbers claim.
+"$build/tests/fuzz/fuzz_media" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1024 \
   -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
