@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts an X server and a sound server, and
 # runs every test; then builds the thread-heavy tests with ThreadSanitizer and
-# runs them again, and fuzzes the demuxer and decoders for a minute. Extra arguments go to ctest (for example -R config).
-# QL_SKIP_TSAN=1 skips the sanitizer pass, QL_SKIP_FUZZ=1 the fuzzing pass.
+# runs them again, runs the tests of course data through the engine with
+# AddressSanitizer, and fuzzes the demuxer and decoders for a minute. Extra
+# arguments go to ctest (for example -R config).
+# QL_SKIP_TSAN=1, QL_SKIP_ASAN=1 and QL_SKIP_FUZZ=1 skip those passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -18,6 +20,12 @@ if [ "${QL_SKIP_TSAN:-}" != 1 ] && [ $# -eq 0 ]; then
   echo "ThreadSanitizer pass"
   ql_build "$build-tsan" -DQL_SANITIZE=thread -DQL_TOOLS=devserver --target ql_thread_tests
   ctest --test-dir "$build-tsan" --output-on-failure -L threads
+fi
+
+if [ "${QL_SKIP_ASAN:-}" != 1 ] && [ $# -eq 0 ]; then
+  echo "AddressSanitizer pass"
+  ql_build "$build-asan" -DQL_SANITIZE=address -DQL_TOOLS= --target ql_memory_tests
+  ctest --test-dir "$build-asan" --output-on-failure -L memory
 fi
 
 if [ "${QL_SKIP_FUZZ:-}" != 1 ] && [ $# -eq 0 ]; then
