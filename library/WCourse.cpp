@@ -1,5 +1,6 @@
 #include "WCourse.h"
 
+#include "CourseFiles.h"
 #include "Deployment.h"
 #include "Links.h"
 #include "MainWindow.h"
@@ -178,10 +179,8 @@ void WCourse::AskDeleteCourse()
 
 void WCourse::DeleteFiles()
 {
-    // An empty path would name the working folder.
-    if (m_path.isEmpty() || !QFileInfo(m_path).isDir())
-        return;
-    QDir(m_path).removeRecursively();
+    // The folder may be one the user chose for other things too.
+    DeleteCourseFiles(m_path);
 }
 
 void WCourse::DeleteCourse()
