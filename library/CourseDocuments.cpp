@@ -168,12 +168,6 @@ QJsonObject WithPassedExam(QJsonObject user, const QByteArray &examId)
     return user;
 }
 
-QString TextWithPictureFolder(const QString &text, const QString &dataFolder)
-{
-    QString shown = text;
-    return shown.replace(QLatin1String("/img"), dataFolder, Qt::CaseSensitive);
-}
-
 CourseOutline BuildOutline(const QJsonArray &data, const UserDocument &user)
 {
     CourseOutline outline;

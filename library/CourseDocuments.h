@@ -105,9 +105,6 @@ bool ExamPassed(const UserDocument &user, const ContentEntry &exam);
 // every other key stays as it was.
 QJsonObject WithPassedExam(QJsonObject user, const QByteArray &examId);
 
-// A text entry's "text" with every "/img" pointed at the course's "data" folder.
-QString TextWithPictureFolder(const QString &text, const QString &dataFolder);
-
 // The data document as the course screen shows it: the flat array split at
 // "seg" entries, entries left out by "stat" and empty "cdn" skipped, items
 // numbered across the whole course (an entry of unknown type takes a number

@@ -3,6 +3,7 @@
 // prerequisites, and the passed-exam update of the user document.
 
 #include "CourseDocuments.h"
+#include "TextPictures.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -146,10 +147,39 @@ private slots:
         QCOMPARE(text.type, EntryType::TextOther);
         QCOMPARE(text.time, 12);
         QCOMPARE(text.imgs, (QStringList{"a.png", "b.png"}));
-        QCOMPARE(TextWithPictureFolder(text.text, QStringLiteral("/courses/c1/data")),
-                 QStringLiteral("<img src='/courses/c1/data/a.png'> and /courses/c1/data/b.png"));
-        QCOMPARE(TextWithPictureFolder(QStringLiteral("/IMG/x"), QStringLiteral("/d")), QStringLiteral("/IMG/x"));
         QCOMPARE(ReadEntry(Object(R"({"type": "txt"})")).type, EntryType::Text);
+    }
+
+    void picturesPointIntoTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("shown");
+        const QString plain = "/courses/c1/data";
+        QTest::newRow("single quotes") << "<img src='/img/a.png'>" << plain
+                                       << "<img src=\"file:///courses/c1/data/a.png\">";
+        QTest::newRow("double quotes, more attributes")
+            << "<p><IMG width=3 src = \"/img/a.png\" alt='x'></p>" << plain
+            << "<p><IMG width=3 src = \"file:///courses/c1/data/a.png\" alt='x'></p>";
+        QTest::newRow("unquoted") << "<img src=/img/a.png>" << plain << "<img src=\"file:///courses/c1/data/a.png\">";
+        QTest::newRow("escaped name") << "<img src='/img/a%20b.png'>" << plain
+                                      << "<img src=\"file:///courses/c1/data/a%20b.png\">";
+        QTest::newRow("folder with # % ? &") << "<img src='/img/a.png'>" << "/home/u/C# 100% & more?/data"
+                                             << "<img src=\"file:///home/u/C%23%20100%25%20&amp;%20more%3F/data/a.png\">";
+        QTest::newRow("links and text untouched")
+            << "<a href='https://x.test/img/a.png'>/img/b.png</a> <img src='https://x.test/img/c.png'>" << plain
+            << "<a href='https://x.test/img/a.png'>/img/b.png</a> <img src='https://x.test/img/c.png'>";
+        QTest::newRow("other attributes untouched") << "<img data-src='/img/a.png' src='/img/b.png'>" << plain
+                                                    << "<img data-src='/img/a.png' src=\"file:///courses/c1/data/b.png\">";
+        QTest::newRow("case of the prefix kept") << "<img src='/IMG/x'>" << plain << "<img src='/IMG/x'>";
+    }
+
+    void picturesPointIntoTheDataFolder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folder);
+        QFETCH(QString, shown);
+        QCOMPARE(TextWithPictureFolder(text, folder), shown);
     }
 
     void examEntries()

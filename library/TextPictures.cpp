@@ -1,0 +1,45 @@
+#include "TextPictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString TextWithPictureFolder(const QString &text, const QString &dataFolder)
+{
+    // The source attribute of an <img> tag, quoted either way or not at all.
+    static const QRegularExpression source(
+        QStringLiteral("((?i:<img\\b[^>]*?\\ssrc)\\s*=\\s*)(?:\"/img/([^\"]*)\"|'/img/([^']*)'|/img/([^\\s>\"']+))"));
+    QString shown;
+    int copied = 0;
+    auto matches = source.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        QString name = match.captured(2);
+        if (name.isEmpty())
+            name = match.captured(3);
+        if (name.isEmpty())
+            name = match.captured(4);
+        // The source is an address: "%20" in it stands for a space of the file name.
+        const QString file = QDir(dataFolder).filePath(QUrl::fromPercentEncoding(name.toUtf8()));
+        const QString address = QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
+        shown += text.midRef(copied, match.capturedStart() - copied);
+        shown += match.captured(1) + '"' + address.toHtmlEscaped() + '"';
+        copied = match.capturedEnd();
+    }
+    shown += text.midRef(copied);
+    return shown;
+}
+
+bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
+{
+    const bool local = url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
+    if (!local || !url.host().isEmpty() || dataFolder.isEmpty())
+        return false;
+    const QString path = url.scheme().isEmpty() ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    // Canonical paths: ".." and links cannot lead out of the folder.
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+}
