@@ -147,6 +147,10 @@
         <translation>Add Course</translation>
     </message>
     <message>
+        <source>Courses Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px;"&gt;&lt;b&gt;There are no courses in your library yet.&lt;/b&gt;&lt;/div&gt;&lt;div&gt;To add a course, use the Add Course button (+) above, or open a course package (.qlcourse file) with Quillmoret.&lt;/div&gt;</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>Courses List</translation>
     </message>

@@ -73,13 +73,20 @@ private slots:
         m_window = RecordingWindow();
     }
 
-    void emptyLibraryKeepsListHidden()
+    void emptyLibraryShowsTheNotice()
     {
         SCourses screen(&m_window);
         QVERIFY(!screen.Reload());
-        QVERIFY(screen.isHidden());
+        QVERIFY(screen.isVisible() && screen.isEnabled());
         QVERIFY(screen.Cards().isEmpty());
+        QVERIFY(screen.EmptyNotice() && screen.EmptyNotice()->isVisible());
         QVERIFY(m_window.dbErrors.isEmpty());
+
+        // A course added later replaces the notice.
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        QVERIFY(screen.Reload());
+        QVERIFY(!screen.EmptyNotice());
+        QCOMPARE(screen.Cards().size(), 1);
     }
 
     void listsCoursesByLastUseAndOpensOnClick()
@@ -116,6 +123,7 @@ private slots:
         QVERIFY(!screen.Reload());
         QCOMPARE(m_window.dbErrors.size(), 1);
         QVERIFY(screen.Cards().isEmpty());
+        QVERIFY(!screen.EmptyNotice());
     }
 
     void searchMatchesNamesAndDescriptionMarkup_data()
