@@ -230,7 +230,7 @@ private slots:
         QTest::newRow("published only") << flat << QByteArray(R"({"exams": ["5f00000000000000000000e2",
                 "5f00000000000000000000e1"]})")
             << QStringList{"1 top", "2 video in S1", "4 joins S1 in S1", "5 A in S2 passed", "6 after A in S2 needs A",
-                           "7 B in S2 needs A", "8 C in S2 needs B"}
+                           "7 B in S2 needs A passed", "8 C in S2 needs B"}
             << QStringList{"S1", "S2"};
         QTest::newRow("drafts shown") << flat << QByteArray(R"({"confs": 3})")
             << QStringList{"1 top", "2 video in S1", "3 draft in S1", "5 joins S1 in hidden segment",
@@ -255,6 +255,29 @@ private slots:
         for (const ContentEntry &segment : outline.segments)
             names << segment.name;
         QCOMPARE(names, segments);
+    }
+
+    // The program records a passed exam in lower-case hexadecimal; the exam
+    // stays passed when the course is built again, whatever case its "_id" has.
+    void passedExamStaysPassedAcrossARebuild_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("lower case") << "5f00000000000000000000e1";
+        QTest::newRow("upper case") << "5F00000000000000000000E1";
+        QTest::newRow("mixed case") << "5f00000000000000000000E1";
+    }
+    void passedExamStaysPassedAcrossARebuild()
+    {
+        QFETCH(QString, id);
+        const QJsonArray data{QJsonObject{{"type", "exm"}, {"_id", id}, {"name", "A"}, {"stat", 1}},
+                              QJsonObject{{"type", "exm"}, {"_id", "5f00000000000000000000e2"}, {"name", "B"}, {"stat", 1}}};
+        QJsonObject user;
+        QCOMPARE(Describe(BuildOutline(data, ReadUserDocument(user))), (QStringList{"1 A", "2 B"}));
+        user = WithPassedExam(user, ReadEntry(data.at(0).toObject()).id);
+        QCOMPARE(Describe(BuildOutline(data, ReadUserDocument(user))), (QStringList{"1 A passed", "2 B"}));
+        // As the service may send it back.
+        QCOMPARE(Describe(BuildOutline(data, ReadUserDocument(QJsonObject{{"exams", QJsonArray{id.toUpper()}}}))),
+                 (QStringList{"1 A passed", "2 B"}));
     }
 
     void passedExamIsAppendedInLowerCase()
