@@ -132,6 +132,14 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Close APP</source>
+        <translation>Close the Program</translation>
+    </message>
+    <message>
+        <source>DbErr.</source>
+        <translation>The program&apos;s database could not be opened. Another program may be using its file, or the program&apos;s folder may not be writable.</translation>
+    </message>
+    <message>
         <source>Error %1 while downloading from %2</source>
         <translation>Error %1 while downloading from %2</translation>
     </message>
