@@ -43,3 +43,33 @@ bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
     const QString folder = QFileInfo(dataFolder).canonicalFilePath();
     return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
 }
+
+QString WithoutPictures(const QString &html)
+{
+    // Tags, and the style sheets between <style> and </style>.
+    static const QRegularExpression markup(QStringLiteral("<style\\b.*?</style\\s*>|<[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression loadingTag(QStringLiteral("^<\\s*(img|link)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression backgroundAttribute(
+        QStringLiteral("\\sbackground\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cssAddress(QStringLiteral("url\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    QString shown;
+    int copied = 0;
+    auto matches = markup.globalMatch(html);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        shown += html.midRef(copied, match.capturedStart() - copied);
+        QString piece = match.captured();
+        if (loadingTag.match(piece).hasMatch())
+            piece.clear();
+        piece.remove(backgroundAttribute);
+        // An unknown CSS function makes the declaration invalid, so it is ignored.
+        piece.replace(cssAddress, QStringLiteral("none("));
+        shown += piece;
+        copied = match.capturedEnd();
+    }
+    shown += html.midRef(copied);
+    return shown;
+}

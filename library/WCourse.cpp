@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "RowLook.h"
+#include "TextPictures.h"
 #include "WAction.h"
 #include "WDialog.h"
 
@@ -65,14 +66,16 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     layout->addWidget(nameLabel);
 
     auto *descriptionLabel = new QLabel(
-        QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + description + QStringLiteral("</div>"),
+        QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + WithoutPictures(description)
+            + QStringLiteral("</div>"),
         this);
     descriptionLabel->setObjectName("desc");
     descriptionLabel->setTextFormat(Qt::RichText);
     descriptionLabel->setFrameShape(QFrame::NoFrame);
     descriptionLabel->setContentsMargins(0, 0, 0, 0);
     descriptionLabel->setWordWrap(true);
-    // Descriptions come from outside: their links may only lead to web pages or mail.
+    // Descriptions come from outside: their links may only lead to web pages
+    // or mail, and they load no pictures.
     descriptionLabel->setOpenExternalLinks(false);
     descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(descriptionLabel, &QLabel::linkActivated, this,

@@ -7,6 +7,7 @@
 #include "WLoad.h"
 
 #include <QDir>
+#include <QImage>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -230,6 +231,23 @@ private slots:
                                  "mailto:a@x.test"})
             emit description->linkActivated(link);
         QCOMPARE(m_platform.urls, (QList<QUrl>{QUrl("https://x.test/"), QUrl("mailto:a@x.test")}));
+    }
+
+    // A description naming a picture on disk shows no picture: the card is as
+    // tall as the same description without it.
+    void descriptionsShowNoPictures()
+    {
+        const QString picture = m_dir->filePath("big.png");
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        AddCourse(kLid, kCidA, Info("Algebra", "numbers<img src='" + picture + "'>"), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", "numbers"), "/b", 5);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QCOMPARE(screen.Cards().size(), 2);
+        QVERIFY(screen.Cards().at(1)->sizeHint().height() < 300);
+        QCOMPARE(screen.Cards().at(0)->sizeHint().height(), screen.Cards().at(1)->sizeHint().height());
     }
 
     void showStorageLocationOpensThatFolder()

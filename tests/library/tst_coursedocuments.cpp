@@ -182,6 +182,28 @@ private slots:
         QCOMPARE(TextWithPictureFolder(text, folder), shown);
     }
 
+    void descriptionsLoadNoPictures_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("picture tag") << "a<IMG src='/home/u/p.png'>b<img src=//host/share/p.png/>c" << "abc";
+        QTest::newRow("style sheet link") << "<link rel=stylesheet href='file:///x.css'>a" << "a";
+        QTest::newRow("background attribute") << "<table background=\"/p.png\" width=3><tr><td BACKGROUND=p.png>a"
+                                              << "<table width=3><tr><td>a";
+        QTest::newRow("address in a style attribute") << "<p style='background-image: URL(/p.png)'>a</p>"
+                                                      << "<p style='background-image: none(/p.png)'>a</p>";
+        QTest::newRow("address in a style sheet") << "<style>p {background-image:url (\"/p.png\")}</style>a"
+                                                  << "<style>p {background-image:none(\"/p.png\")}</style>a";
+        QTest::newRow("text and links untouched") << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>"
+                                                  << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>";
+    }
+    void descriptionsLoadNoPictures()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(WithoutPictures(html), shown);
+    }
+
     void examEntries()
     {
         const ContentEntry exam = ReadEntry(Object(R"({"type": "exm", "_id": "5f00000000000000000000e1",
