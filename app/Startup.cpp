@@ -45,14 +45,23 @@ void PrepareApplication()
     qApp->setStyleSheet(BuildStyleSheet());
 }
 
-int ReportDatabaseFailure()
+int ReportDatabaseFailure(const QString &language)
 {
+    // No translation is installed this early: the report brings its own, and
+    // falls back to English so that it never shows its bare keys.
+    QTranslator translator;
+    LoadTranslation(translator, language);
+    if (translator.isEmpty())
+        LoadTranslation(translator, InterfaceLanguages().at(kFallbackLanguageRow));
+    QApplication::installTranslator(&translator);
+
     // Buttons delete their dialog, so it lives on the heap.
     QPointer<WDialog> dialog = new WDialog;
     dialog->SetText(QObject::tr("DbErr."), false);
     dialog->AddButton(QObject::tr("Close APP"));
     const int result = dialog->exec();
     delete dialog;
+    QApplication::removeTranslator(&translator);
     return result;
 }
 
@@ -66,12 +75,13 @@ QString ChooseLanguage(const QString &systemLanguageName)
     list->setCurrentRow(DefaultLanguageRow(systemLanguageName));
     dialog->SetWidget(list);
 
-    QString chosen = languages.at(kFallbackLanguageRow);
-    dialog->AddButton(QStringLiteral("Select"), [d = dialog.data(), list, &chosen] {
-        if (list->currentItem())
-            chosen = list->currentItem()->text();
-        d->accept();
+    // Escape closes the chooser too: the selected row counts either way.
+    QString chosen = list->currentItem() ? list->currentItem()->text() : languages.at(kFallbackLanguageRow);
+    QObject::connect(list, &QListWidget::currentTextChanged, list, [&chosen](const QString &text) {
+        if (!text.isEmpty())
+            chosen = text;
     });
+    dialog->AddButton(QStringLiteral("Select"), [d = dialog.data()] { d->accept(); });
     dialog->exec();
     delete dialog;
     return chosen;
@@ -89,8 +99,9 @@ int RunQuillmoret(int argc, char *argv[])
     QApplication app(arguments.Count(), arguments.Values());
     PrepareApplication();
 
+    // The chosen language is stored in the database, so the report is in English.
     if (!OpenDatabase())
-        return ReportDatabaseFailure();
+        return ReportDatabaseFailure(QString());
     Deployment::Load(QDir(DataFolder()).filePath(QStringLiteral("deployment.ini")));
     Deployment::ApplyNetworkSettings();
 

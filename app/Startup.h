@@ -10,7 +10,8 @@ int RunQuillmoret(int argc, char *argv[]);
 // Start-up steps, callable on their own.
 // Registers fonts, sets identity, palette and style sheet (application exists).
 void PrepareApplication();
-// The modal "database cannot be opened" report; returns its result.
-int ReportDatabaseFailure();
+// The modal "database cannot be opened" report in language (English when
+// that has no translation); returns its result.
+int ReportDatabaseFailure(const QString &language);
 // The first-run chooser; returns the chosen language name.
 QString ChooseLanguage(const QString &systemLanguageName);

@@ -53,7 +53,7 @@ void Win::OpenItem(WContent *item)
         const MediaItem engineItem = media->Item();
         m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
-        m_text->Show(text->NameKey(), text->Text());
+        m_text->Show(text->NameKey(), text->Text(), text->PictureFolder());
         m_main->ShowText();
     } else if (auto *exam = qobject_cast<WExam *>(item)) {
         m_currentExam = exam;

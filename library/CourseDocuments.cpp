@@ -117,7 +117,6 @@ ContentEntry ReadEntry(const QJsonObject &object)
     ContentEntry e;
     e.typeName = ReadText(object, QLatin1String("type"));
     e.type = TypeOf(e.typeName);
-    e.idText = ReadText(object, QLatin1String("_id"));
     e.id = ReadId(object.value(QLatin1String("_id")));
     e.name = ReadText(object, QLatin1String("name"));
     e.desc = ReadText(object, QLatin1String("desc"));
@@ -157,7 +156,14 @@ bool ShowsUnpublished(const UserDocument &user)
 
 bool ExamPassed(const UserDocument &user, const ContentEntry &exam)
 {
-    return !exam.idText.isEmpty() && user.exams.contains(exam.idText);
+    // Compared as bytes: the service may write the digits in either case,
+    // the program writes them in lower case.
+    if (exam.id.isEmpty())
+        return false;
+    for (const QString &passed : user.exams)
+        if (ReadId(passed) == exam.id)
+            return true;
+    return false;
 }
 
 QJsonObject WithPassedExam(QJsonObject user, const QByteArray &examId)
@@ -166,12 +172,6 @@ QJsonObject WithPassedExam(QJsonObject user, const QByteArray &examId)
     exams.append(IdHex(examId));
     user.insert(QLatin1String("exams"), exams);
     return user;
-}
-
-QString TextWithPictureFolder(const QString &text, const QString &dataFolder)
-{
-    QString shown = text;
-    return shown.replace(QLatin1String("/img"), dataFolder, Qt::CaseSensitive);
 }
 
 CourseOutline BuildOutline(const QJsonArray &data, const UserDocument &user)

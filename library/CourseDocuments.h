@@ -70,7 +70,6 @@ struct ContentEntry
     EntryType type = EntryType::Unknown;
     QString typeName;   // "type" as written
     QByteArray id;      // empty for segments
-    QString idText;     // "_id" as written, for the passed-exams comparison
     QString name;
     QString desc;
     int stat = 0;
@@ -99,14 +98,12 @@ UserDocument ReadUserDocument(const QJsonObject &user);
 
 // Bit 0 of "confs": entries with "stat" 0 are shown as well.
 bool ShowsUnpublished(const UserDocument &user);
-// An exam counts as passed when "exams" holds its "_id" text exactly.
+// An exam counts as passed when "exams" holds its "_id", compared as the
+// decoded bytes (so the case of the hexadecimal digits does not matter).
 bool ExamPassed(const UserDocument &user, const ContentEntry &exam);
 // The user document with the exam appended to "exams" in lower-case hex;
 // every other key stays as it was.
 QJsonObject WithPassedExam(QJsonObject user, const QByteArray &examId);
-
-// A text entry's "text" with every "/img" pointed at the course's "data" folder.
-QString TextWithPictureFolder(const QString &text, const QString &dataFolder);
 
 // The data document as the course screen shows it: the flat array split at
 // "seg" entries, entries left out by "stat" and empty "cdn" skipped, items

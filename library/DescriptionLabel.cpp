@@ -1,6 +1,7 @@
 #include "DescriptionLabel.h"
 
 #include "Links.h"
+#include "TextPictures.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -10,7 +11,7 @@ QLabel *NewDescriptionLabel(const QString &html, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("desc"));
     label->setTextFormat(Qt::RichText);
-    label->setText(html);
+    label->setText(WithoutPictures(html));
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);

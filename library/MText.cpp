@@ -1,6 +1,7 @@
 #include "MText.h"
 
 #include "Links.h"
+#include "TextPictures.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -60,9 +61,10 @@ MText::MText(QWidget *parent) : QTextBrowser(parent)
     document()->setDocumentMargin(kDocumentMargin);
 }
 
-void MText::Show(const QString &title, const QString &text)
+void MText::Show(const QString &title, const QString &text, const QString &pictureFolder)
 {
     m_pictures.clear();
+    m_pictureFolder = pictureFolder;
     // A line break right before a block or a picture would leave an empty line.
     static const QRegularExpression breakBeforeBlock(QStringLiteral("<br/?>\\s*<(pre|img)"));
     QString body = text;
@@ -148,6 +150,14 @@ int MText::NaturalWidth(QTextImageFormat &format) const
         width = QImage::fromData(image.toByteArray()).width();
     format.setProperty(kNaturalWidthProperty, width);
     return width;
+}
+
+QVariant MText::loadResource(int type, const QUrl &name)
+{
+    // Not a null answer: on a null one the document reads a local file itself.
+    if (!IsCoursePicture(name, m_pictureFolder))
+        return QByteArray(" ");
+    return QTextBrowser::loadResource(type, name);
 }
 
 void MText::resizeEvent(QResizeEvent *event)

@@ -14,14 +14,17 @@ public:
     explicit MText(QWidget *parent = nullptr);
 
     // title: the item's lower-cased title; text: its markup with picture
-    // paths already pointing into the course folder.
-    void Show(const QString &title, const QString &text);
+    // paths already pointing into pictureFolder, the only folder the view
+    // reads files from while it shows this text.
+    void Show(const QString &title, const QString &text, const QString &pictureFolder);
 
     // Document positions of the picture characters, in document order.
     QList<int> Pictures() const { return m_pictures; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Texts come from outside: they load nothing but their own pictures.
+    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     void FindPictures();
@@ -30,4 +33,5 @@ private:
     int NaturalWidth(QTextImageFormat &format) const;
 
     QList<int> m_pictures;
+    QString m_pictureFolder;
 };

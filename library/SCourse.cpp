@@ -21,6 +21,8 @@ SCourse::SCourse(MainWindow *win, DownloadList *downloads, QWidget *parent)
 void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const QJsonArray &data,
                     const QJsonObject &user)
 {
+    // The new rows are unfiltered: a search of the previous course must not stay.
+    CloseSearch();
     SetTitle(ElideName(ReadCourseInfo(info).name));
 
     if (QWidget *previous = Body()->takeWidget())

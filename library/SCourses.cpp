@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,6 +33,7 @@ bool SCourses::Reload()
     if (QWidget *old = Body()->takeWidget())
         old->deleteLater();
     m_cards.clear();
+    m_emptyNotice = nullptr;
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(15, 15, 15, 15);
@@ -53,13 +55,20 @@ bool SCourses::Reload()
         layout->addWidget(card);
         m_cards << card;
     }
-    if (m_cards.isEmpty())
-        return false;
+    // An empty library keeps the screen and its head: its buttons are the only
+    // way to add a course or to reach the settings.
+    if (m_cards.isEmpty()) {
+        m_emptyNotice = new QLabel(tr("Courses Empty."), content);
+        m_emptyNotice->setObjectName("desc");
+        m_emptyNotice->setTextFormat(Qt::RichText);
+        m_emptyNotice->setWordWrap(true);
+        layout->addWidget(m_emptyNotice);
+    }
     layout->addStretch();
     show();
     QCoreApplication::processEvents();
     setEnabled(true);
-    return true;
+    return !m_cards.isEmpty();
 }
 
 void SCourses::Search(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "WSPane.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 
@@ -18,8 +19,10 @@ class SCourses : public WSPane
 public:
     explicit SCourses(MainWindow *win, QWidget *parent = nullptr);
 
-    // Rebuilds the cards from the database; true (and shown) when the
-    // library has at least one course.
+    // Rebuilds the cards from the database and shows the screen, with a
+    // notice on how to add a course when the library is empty; true when
+    // the library has at least one course. False, and nothing shown, when
+    // the database fails.
     bool Reload();
     void Search(const QString &text) override;
     // A course is being opened: the list steps aside until the next Reload.
@@ -31,6 +34,8 @@ public:
     BButton *SettingsButton() const { return m_settings; }
     BButton *AddCourseButton() const { return m_addCourse; }
     QList<WCourse *> Cards() const;
+    // The notice shown in place of the cards of an empty library; null otherwise.
+    QLabel *EmptyNotice() const { return m_emptyNotice; }
 
 signals:
     // A card removed its course from the library; emitted once its menu and
@@ -45,4 +50,5 @@ private:
     BButton *m_downloads;
     BButton *m_settings;
     QList<QPointer<WCourse>> m_cards;
+    QPointer<QLabel> m_emptyNotice;
 };

@@ -1,10 +1,12 @@
 #include "WCourse.h"
 
+#include "CourseFiles.h"
 #include "Deployment.h"
 #include "Links.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "RowLook.h"
+#include "TextPictures.h"
 #include "WAction.h"
 #include "WDialog.h"
 
@@ -64,14 +66,16 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     layout->addWidget(nameLabel);
 
     auto *descriptionLabel = new QLabel(
-        QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + description + QStringLiteral("</div>"),
+        QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + WithoutPictures(description)
+            + QStringLiteral("</div>"),
         this);
     descriptionLabel->setObjectName("desc");
     descriptionLabel->setTextFormat(Qt::RichText);
     descriptionLabel->setFrameShape(QFrame::NoFrame);
     descriptionLabel->setContentsMargins(0, 0, 0, 0);
     descriptionLabel->setWordWrap(true);
-    // Descriptions come from outside: their links may only lead to web pages or mail.
+    // Descriptions come from outside: their links may only lead to web pages
+    // or mail, and they load no pictures.
     descriptionLabel->setOpenExternalLinks(false);
     descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(descriptionLabel, &QLabel::linkActivated, this,
@@ -178,10 +182,8 @@ void WCourse::AskDeleteCourse()
 
 void WCourse::DeleteFiles()
 {
-    // An empty path would name the working folder.
-    if (m_path.isEmpty() || !QFileInfo(m_path).isDir())
-        return;
-    QDir(m_path).removeRecursively();
+    // The folder may be one the user chose for other things too.
+    DeleteCourseFiles(m_path);
 }
 
 void WCourse::DeleteCourse()

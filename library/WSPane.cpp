@@ -46,6 +46,10 @@ WSPane::WSPane(const QString &title, QWidget *parent) : WPane(title, parent)
 
 void WSPane::CloseSearch()
 {
+    // A pending filter would run on whatever rows the screen shows next.
+    m_delay.stop();
+    m_load->SetProgress(1);
+    m_body->show();
     m_field->clear();
     m_titleRow->show();
     m_searchRow->hide();
@@ -74,10 +78,6 @@ void WSPane::Filter()
 
 void WSPane::Close()
 {
-    // A pending filter would hide rows again after the field is closed.
-    m_delay.stop();
-    m_load->SetProgress(1);
-    m_body->show();
-    Search(QString());
     CloseSearch();
+    Search(QString());
 }

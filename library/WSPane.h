@@ -18,7 +18,8 @@ public:
 
     // Shows only the rows matching text (already lower-cased; empty: all).
     virtual void Search(const QString &text) { Q_UNUSED(text) }
-    // Clears the field without filtering again and shows the title row.
+    // Clears the field without filtering again (a pending filter is dropped)
+    // and shows the title row.
     void CloseSearch();
 
     QLineEdit *SearchField() const { return m_field; }

@@ -10,7 +10,7 @@ class SCourses;
 class WPane;
 
 // The sidebar: a stack of full-height screens of which one is shown at a
-// time (none while the library is empty and no other screen is open).
+// time.
 class WSide : public QFrame
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     explicit WSide(MainWindow *win, QWidget *parent = nullptr);
 
     // Hides every screen and rebuilds the courses list, which shows itself
-    // when the library is not empty.
+    // (with a notice when the library is empty).
     void ShowCourses();
     // The course's documents are ready: the course screen takes the sidebar.
     void OpenCourse(const QString &folder, const QJsonObject &info, const QJsonArray &data, const QJsonObject &user);

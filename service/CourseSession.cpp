@@ -21,6 +21,8 @@ namespace {
 constexpr int kFirstRefusedStatus = 300;
 // Course documents are a few hundred kilobytes; a reply far beyond that is broken.
 constexpr qint64 kMaxCourseReplyBytes = 16 * 1024 * 1024;
+// The exam check's answer is a header; its body is empty.
+constexpr qint64 kMaxExamCheckReplyBytes = 64 * 1024;
 constexpr char kPictureFolder[] = "data";
 
 QByteArray Compact(const QJsonObject &object)
@@ -239,11 +241,16 @@ bool CourseSession::Store(const QByteArray &body, OpenedCourse &course)
 void CourseSession::CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done)
 {
     QNetworkReply *reply = PostToService(m_network, ExamCheckBody(m_lid, payload));
+    AbortWhenLarger(reply, kMaxExamCheckReplyBytes);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         bool ok = false;
         const int wait = reply->rawHeader("x-wait").toInt(&ok, 10);
+        int error = int(reply->error());
+        // A reply that grew past the limit just before finishing escapes the abort.
+        if (error == QNetworkReply::NoError && reply->bytesAvailable() > kMaxExamCheckReplyBytes)
+            error = QNetworkReply::OperationCanceledError;
         if (done)
-            done(int(reply->error()), ok ? wait : 0);
+            done(error, ok ? wait : 0);
     });
 }
 

@@ -13,6 +13,17 @@
 #include <memory>
 
 namespace {
+// Course pictures are photographs and drawings of a few hundred kilobytes;
+// a body far beyond that is broken and would only fill the disk.
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+
+// A picture on disk counts only when it could have been stored here.
+bool IsPresent(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && file.size() <= kMaxPictureBytes;
+}
+
 // One picture on its way: the temporary file beside its place and the bytes
 // received so far.
 struct Download
@@ -23,6 +34,10 @@ struct Download
     void Append(const QByteArray &bytes)
     {
         received += bytes.size();
+        if (received > kMaxPictureBytes) {
+            file.cancelWriting();
+            return;
+        }
         if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
             return;
         if (file.write(bytes) != bytes.size())
@@ -42,7 +57,7 @@ PictureFetcher::PictureFetcher(QNetworkAccessManager &network, QObject *parent)
 
 void PictureFetcher::Fetch(const QString &folder, const QString &name, std::function<void()> done)
 {
-    if (!QDir::isAbsolutePath(folder) || !IsPlainFileName(name) || QFileInfo::exists(QDir(folder).filePath(name))) {
+    if (!QDir::isAbsolutePath(folder) || !IsPlainFileName(name) || IsPresent(QDir(folder).filePath(name))) {
         if (!IsPlainFileName(name) && !name.isEmpty())
             qCInfo(lcService) << "not fetching a picture that is not a plain file name:" << name;
         if (done)
@@ -52,6 +67,7 @@ void PictureFetcher::Fetch(const QString &folder, const QString &name, std::func
 
     ++m_pending;
     QNetworkReply *reply = m_network.get(QNetworkRequest(PictureAddress(name)));
+    AbortWhenLarger(reply, kMaxPictureBytes);
     auto download = std::make_shared<Download>(QDir(folder).filePath(name));
     // Body parts are written as they arrive, so a large picture is never held whole.
     connect(reply, &QNetworkReply::readyRead, this, [reply, download] {
@@ -63,7 +79,8 @@ void PictureFetcher::Fetch(const QString &folder, const QString &name, std::func
         bool written = false;
         if (Delivered(reply)) {
             download->Append(reply->readAll());
-            written = ReceivedWhole(reply, download->received) && download->file.isOpen() && download->file.commit();
+            written = ReceivedWhole(reply, download->received) && download->received <= kMaxPictureBytes
+                      && download->file.isOpen() && download->file.commit();
         }
         if (!written) {
             download->file.cancelWriting();

@@ -13,7 +13,8 @@ class QNetworkAccessManager;
 // once on the shared network access manager. A picture is written to a
 // temporary file beside its place and renamed into place only when the whole
 // body arrived and was written, so a failed download or write leaves nothing
-// and is tried again next time. Interface thread only.
+// and is tried again next time. A picture beyond a sane size is never stored,
+// and one found on disk beyond it does not count. Interface thread only.
 class PictureFetcher : public QObject
 {
     Q_OBJECT

@@ -12,6 +12,11 @@
 #include <QVariant>
 #include <QVector>
 
+namespace {
+// The service accepts a record with an empty body; anything large is not its answer.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
+}
+
 UploadQueue::UploadQueue(QNetworkAccessManager &network, QObject *parent)
     : QObject(parent)
     , m_network(network)
@@ -38,8 +43,10 @@ qint64 UploadQueue::Add(int kind, const QByteArray &lid, const QByteArray &cid, 
 void UploadQueue::Send(qint64 id, const QByteArray &record)
 {
     QNetworkReply *reply = PostToService(m_network, record);
+    AbortWhenLarger(reply, kMaxReplyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, id] {
-        const bool delivered = Delivered(reply);
+        // A reply that grew past the limit just before finishing escapes the abort.
+        const bool delivered = Delivered(reply) && reply->bytesAvailable() <= kMaxReplyBytes;
         if (delivered) {
             QSqlQuery remove;
             remove.prepare(QStringLiteral("DELETE FROM uploads WHERE id = ?"));

@@ -5,11 +5,23 @@
 # Quillmoret. Closing Quillmoret stops the devserver. See docs/demo.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "Checking the packages the build needs (a new machine installs them first, a few minutes)..."
 tools/install-deps.sh
 source tools/session.sh
 
 build=${QL_BUILD_DIR:-build}
-ql_build "$build" -DQL_TOOLS="devserver;quill-pack;library-import" >/dev/null
+log=$build/demo-build.log
+mkdir -p "$build"
+echo "Building Quillmoret and its demo tools in $build (log: $log)."
+echo "The first build on a new machine takes about 5 to 15 minutes on two cores; later runs only rebuild what changed."
+# Only what the demo runs: the tests and benchmarks would double the first build.
+if ! ql_build "$build" -DQL_TOOLS="devserver;quill-pack;library-import" --target quillmoret \
+    --target quillmoret-devserver --target quill-pack --target quillmoret-import >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "The build failed; the whole output is in $log." >&2
+  exit 1
+fi
+echo "Making the demo courses in $build/demo (once; a minute or two the first time)..."
 QUILLPACK="$build/tools/quill-pack/quill-pack" tools/make-demo.sh "$build/demo"
 
 # The devserver ends with this script: stopped with the session, and its
@@ -34,6 +46,7 @@ else
   printf '%s\nservice=%s\nproxy=%s\n' "$mark" "$base" "$base" >"$ini"
 fi
 
+echo "Adding the demo courses to the library..."
 "$build/tools/library-import/quillmoret-import" "$build/demo/demo.qlcourse" "$build/demo/library"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -41,4 +54,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No desktop session found: Quillmoret runs on a virtual display ($DISPLAY)."
 fi
 pactl info >/dev/null 2>&1 || ql_start_pulse || true
+echo "Starting Quillmoret; closing it ends the demo."
 "$build/app/quillmoret"

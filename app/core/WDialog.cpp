@@ -10,6 +10,8 @@
 namespace {
 // Title line and button row around a message: the dialog's height beyond the text.
 constexpr int kMessageChrome = 41;
+constexpr int kMinimumWidth = 330;
+constexpr int kMinimumHeight = 100;
 }
 
 WDialog::WDialog(QWidget *parent)
@@ -19,7 +21,7 @@ WDialog::WDialog(QWidget *parent)
     , m_layout(new QVBoxLayout(this))
 {
     setWindowModality(Qt::ApplicationModal);
-    setMinimumSize(330, 100);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     m_title->setObjectName(QStringLiteral("head"));
     m_title->hide();
@@ -68,8 +70,12 @@ void WDialog::SetText(const QString &text, bool open)
     if (open) {
         setWindowModality(Qt::WindowModal);
         show();
+    } else {
+        // Not laid out yet: take the width it will be shown at.
+        adjustSize();
     }
-    setFixedHeight(label->height() + kMessageChrome);
+    const int textHeight = open ? label->height() : label->heightForWidth(width());
+    setFixedHeight(qMax(kMinimumHeight, textHeight + kMessageChrome));
 }
 
 QPushButton *WDialog::AddButton(const QString &text, std::function<void()> action)

@@ -151,6 +151,10 @@
         <translation>إضافة دورة</translation>
     </message>
     <message>
+        <source>Courses Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px;"&gt;&lt;b&gt;لا توجد دورات في مكتبتك بعد.&lt;/b&gt;&lt;/div&gt;&lt;div&gt;لإضافة دورة استخدم زر «إضافة دورة» (+) في الأعلى، أو افتح حزمة الدورة (ملف ‎.qlcourse) باستخدام Quillmoret.&lt;/div&gt;</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>قائمة الدورات</translation>
     </message>

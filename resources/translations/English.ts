@@ -132,6 +132,14 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Close APP</source>
+        <translation>Close the Program</translation>
+    </message>
+    <message>
+        <source>DbErr.</source>
+        <translation>The program&apos;s database could not be opened. Another program may be using its file, or the program&apos;s folder may not be writable.</translation>
+    </message>
+    <message>
         <source>Error %1 while downloading from %2</source>
         <translation>Error %1 while downloading from %2</translation>
     </message>
@@ -145,6 +153,10 @@
     <message>
         <source>Add Course</source>
         <translation>Add Course</translation>
+    </message>
+    <message>
+        <source>Courses Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px;"&gt;&lt;b&gt;There are no courses in your library yet.&lt;/b&gt;&lt;/div&gt;&lt;div&gt;To add a course, use the Add Course button (+) above, or open a course package (.qlcourse file) with Quillmoret.&lt;/div&gt;</translation>
     </message>
     <message>
         <source>Courses List</source>

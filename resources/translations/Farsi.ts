@@ -155,6 +155,10 @@
         <translation>افزودن دوره</translation>
     </message>
     <message>
+        <source>Courses Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px;"&gt;&lt;b&gt;هنوز دوره‌ای در کتابخانهٔ شما نیست.&lt;/b&gt;&lt;/div&gt;&lt;div&gt;برای افزودن دوره از دکمهٔ «افزودن دوره» (+) در بالا استفاده کنید، یا بستهٔ دوره (پروندهٔ ‎.qlcourse) را با Quillmoret باز کنید.&lt;/div&gt;</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>فهرست دوره‌ها</translation>
     </message>

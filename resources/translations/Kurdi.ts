@@ -155,6 +155,10 @@
         <translation>زیادکردنی خول</translation>
     </message>
     <message>
+        <source>Courses Empty.</source>
+        <translation>&lt;div style="margin-bottom:2px;"&gt;&lt;b&gt;هێشتا هیچ خولێک لە کتێبخانەکەتدا نییە.&lt;/b&gt;&lt;/div&gt;&lt;div&gt;بۆ زیادکردنی خولێک دوگمەی «زیادکردنی خول» (+) لە سەرەوە بەکاربهێنە، یان پاکێجی خولەکە (فایلی ‎.qlcourse) بە Quillmoret بکەرەوە.&lt;/div&gt;</translation>
+    </message>
+    <message>
         <source>Courses List</source>
         <translation>لیستی خولەکان</translation>
     </message>

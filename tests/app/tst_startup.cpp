@@ -179,22 +179,44 @@ private slots:
         QCOMPARE(DefaultLanguageRow(system), row);
     }
 
+    // "Select" and Escape both store the selected row.
+    void languageChooser_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<int>("preselected");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("select Kurdi") << "Arabic" << 0 << 3 << false << "Kurdi";
+        QTest::newRow("escape with Farsi") << "Arabic" << 0 << 2 << true << "Farsi";
+        QTest::newRow("escape with Arabic") << "German" << 1 << 0 << true << "Arabic";
+        QTest::newRow("escape at once") << "Arabic" << 0 << -1 << true << "Arabic";
+    }
     void languageChooser()
     {
-        OnNextModal([](WDialog *dialog) {
+        QFETCH(QString, system);
+        QFETCH(int, preselected);
+        QFETCH(int, row);
+        QFETCH(bool, escape);
+        OnNextModal([=](WDialog *dialog) {
             auto *title = dialog->findChild<QLabel *>(QStringLiteral("head"));
             QVERIFY(title && title->isVisible());
             QCOMPARE(title->text(), QStringLiteral("Quillmoret Language"));
             auto *list = qobject_cast<QListWidget *>(dialog->Content());
             QVERIFY(list);
             QCOMPARE(list->count(), 4);
-            QCOMPARE(list->currentRow(), 0);
-            list->setCurrentRow(3);
+            QCOMPARE(list->currentRow(), preselected);
+            if (row >= 0)
+                list->setCurrentRow(row);
+            if (escape) {
+                QTest::keyClick(list, Qt::Key_Escape);
+                return;
+            }
             QPushButton *select = Button(dialog, QStringLiteral("Select"));
             QVERIFY(select);
             select->click();
         });
-        QCOMPARE(ChooseLanguage(QStringLiteral("Arabic")), QStringLiteral("Kurdi"));
+        QTEST(ChooseLanguage(system), "chosen");
     }
 
     void translations_data()
@@ -226,17 +248,38 @@ private slots:
             QVERIFY(closeApp.isEmpty()); // source texts are shown
     }
 
+    // No translation is installed when the database fails: the report loads
+    // its own, English when the language is not known.
+    void databaseFailureReport_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("readsLike");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("not known") << "" << "database could not be opened" << "Close the Program";
+        QTest::newRow("English") << "English" << "database could not be opened" << "Close the Program";
+        QTest::newRow("Farsi") << "Farsi" << "پایگاه داده" << "بستن برنامه";
+    }
     void databaseFailureReport()
     {
-        OnNextModal([](WDialog *dialog) {
+        QFETCH(QString, language);
+        QFETCH(QString, readsLike);
+        QFETCH(QString, button);
+        OnNextModal([=](WDialog *dialog) {
             QVERIFY(!dialog->parentWidget());
-            QCOMPARE(MessageText(dialog), QStringLiteral("<div>DbErr.</div>"));
-            QPushButton *close = Button(dialog, QStringLiteral("Close APP"));
+            QVERIFY2(MessageText(dialog).contains(readsLike), qPrintable(MessageText(dialog)));
+            auto *label = qobject_cast<QLabel *>(dialog->Content());
+            QVERIFY(label);
+            // The whole text fits, and the dialog keeps its minimum size.
+            QVERIFY(dialog->height() >= 100 && dialog->width() >= 330);
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+            QPushButton *close = Button(dialog, button);
             QVERIFY(close);
             QCOMPARE(dialog->findChildren<QPushButton *>().size(), 1);
             close->click();
         });
-        QCOMPARE(ReportDatabaseFailure(), int(QDialog::Rejected));
+        QCOMPARE(ReportDatabaseFailure(language), int(QDialog::Rejected));
+        QCOMPARE(QObject::tr("DbErr."), QStringLiteral("DbErr.")); // its translation is gone again
     }
 
     void messageDialogFitsText()

@@ -11,6 +11,7 @@
 #include "Resources.h"
 #include "SCourse.h"
 #include "WExam.h"
+#include "WLoad.h"
 #include "WMedia.h"
 #include "WSegHead.h"
 #include "WSegment.h"
@@ -18,6 +19,8 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -247,8 +250,8 @@ private slots:
         course.Build(m_dir.path(), Info("T"), CourseData(),
                      QJsonObject{{"exams", QJsonArray{QString::fromLatin1(kExamA), "CCCCCCCCCCCCCCCCCCCCCCCC"}}});
         QCOMPARE(qobject_cast<WExam *>(ItemNamed(course, "Exam A"))->Passed(), true);
-        // The comparison is exact: upper case does not match a lower-case "_id".
-        QCOMPARE(qobject_cast<WExam *>(ItemNamed(course, "Exam B"))->Passed(), false);
+        // Compared as bytes: upper case matches a lower-case "_id".
+        QCOMPARE(qobject_cast<WExam *>(ItemNamed(course, "Exam B"))->Passed(), true);
     }
 
     void timeLabelText_data()
@@ -407,6 +410,33 @@ private slots:
             if (auto *segment = qobject_cast<WSegment *>(row))
                 QVERIFY(!segment->Expanded() && segment->Body()->isHidden());
         }
+    }
+
+    // Another course shown while a search is open (filtered, or still
+    // waiting for the pause) shows its rows unfiltered under its title row.
+    void anotherCourseClosesTheSearch_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("filtered") << true;
+        QTest::newRow("filter pending") << false;
+    }
+
+    void anotherCourseClosesTheSearch()
+    {
+        QFETCH(bool, filtered);
+        m_course->SearchButton()->click();
+        QTest::keyClicks(m_course->SearchField(), "intro");
+        if (filtered)
+            QTRY_COMPARE_WITH_TIMEOUT(Visible(*m_course), QStringList{"Intro Text"}, 15000);
+        m_course->Build(m_dir.path(), Info("Next Course"), CourseData(), QJsonObject{});
+        const QStringList all{"Intro Text", "Top Video", "First Part", "Lesson One", "Exam A", "Reading",
+                              "Second Part", "Exam B", "After B", "Whole Day"};
+        QCOMPARE(m_course->SearchField()->text(), QString());
+        QVERIFY(!m_course->SearchField()->isVisible());
+        QVERIFY(m_course->SearchButton()->isVisible());
+        QVERIFY(m_course->Body()->isVisible());
+        QVERIFY(!m_course->SearchLoad()->Animating());
+        QCOMPARE(Visible(*m_course), all);
     }
 
     void leftClickOpensItem_data()

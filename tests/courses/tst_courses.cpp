@@ -7,6 +7,8 @@
 #include "WLoad.h"
 
 #include <QDir>
+#include <QImage>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -72,13 +74,20 @@ private slots:
         m_window = RecordingWindow();
     }
 
-    void emptyLibraryKeepsListHidden()
+    void emptyLibraryShowsTheNotice()
     {
         SCourses screen(&m_window);
         QVERIFY(!screen.Reload());
-        QVERIFY(screen.isHidden());
+        QVERIFY(screen.isVisible() && screen.isEnabled());
         QVERIFY(screen.Cards().isEmpty());
+        QVERIFY(screen.EmptyNotice() && screen.EmptyNotice()->isVisible());
         QVERIFY(m_window.dbErrors.isEmpty());
+
+        // A course added later replaces the notice.
+        AddCourse(kLid, kCidA, Info("Algebra", ""), "/a", 10);
+        QVERIFY(screen.Reload());
+        QVERIFY(!screen.EmptyNotice());
+        QCOMPARE(screen.Cards().size(), 1);
     }
 
     void listsCoursesByLastUseAndOpensOnClick()
@@ -115,6 +124,7 @@ private slots:
         QVERIFY(!screen.Reload());
         QCOMPARE(m_window.dbErrors.size(), 1);
         QVERIFY(screen.Cards().isEmpty());
+        QVERIFY(!screen.EmptyNotice());
     }
 
     void searchMatchesNamesAndDescriptionMarkup_data()
@@ -223,6 +233,23 @@ private slots:
         QCOMPARE(m_platform.urls, (QList<QUrl>{QUrl("https://x.test/"), QUrl("mailto:a@x.test")}));
     }
 
+    // A description naming a picture on disk shows no picture: the card is as
+    // tall as the same description without it.
+    void descriptionsShowNoPictures()
+    {
+        const QString picture = m_dir->filePath("big.png");
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        AddCourse(kLid, kCidA, Info("Algebra", "numbers<img src='" + picture + "'>"), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", "numbers"), "/b", 5);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QCOMPARE(screen.Cards().size(), 2);
+        QVERIFY(screen.Cards().at(1)->sizeHint().height() < 300);
+        QCOMPARE(screen.Cards().at(0)->sizeHint().height(), screen.Cards().at(1)->sizeHint().height());
+    }
+
     void showStorageLocationOpensThatFolder()
     {
         const QString folder = m_dir->filePath("a#b?c%d");
@@ -299,6 +326,64 @@ private slots:
         QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
         QVERIFY(!OnlyDialog(&screen));
         QVERIFY(QFileInfo(m_dir->filePath("profile")).isDir());
+    }
+
+    // Entries of the course folder before "Delete Files" ("/" ends a
+    // folder) and what is left of it afterwards ("" for nothing, the folder
+    // itself gone).
+    void deleteFilesLeavesWhatTheCourseDidNotWrite_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        const QString media = "5f0000000000000000000001.quill";
+        const QString low = "5f0000000000000000000001L.quill";
+        QTest::newRow("only course files") << QStringList{media, low, "data/a.webp", "data/b.png"} << QStringList{};
+        QTest::newRow("a foreign file") << QStringList{media, low, "data/a.webp", "holiday.mp4"}
+                                        << QStringList{"holiday.mp4"};
+        QTest::newRow("a foreign sub-folder")
+            << QStringList{media, "data/a.webp", "photos/", "photos/5f0000000000000000000002.quill"}
+            << QStringList{"photos/", "photos/5f0000000000000000000002.quill"};
+        QTest::newRow("names that only look like media")
+            << QStringList{"5F0000000000000000000001.quill", "5f00.quill", "x5f0000000000000000000001.quill",
+                           "5f0000000000000000000001.quill.txt", media}
+            << QStringList{"5F0000000000000000000001.quill", "5f00.quill", "x5f0000000000000000000001.quill",
+                           "5f0000000000000000000001.quill.txt"};
+        QTest::newRow("a folder inside data") << QStringList{"data/a.webp", "data/mine/", "data/mine/b.txt"}
+                                              << QStringList{"data/", "data/mine/", "data/mine/b.txt"};
+    }
+
+    void deleteFilesLeavesWhatTheCourseDidNotWrite()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const QString folder = m_dir->filePath("chosen");
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &entry : before) {
+            if (entry.endsWith('/')) {
+                QVERIFY(QDir(folder).mkpath(entry));
+                continue;
+            }
+            QVERIFY(QDir(folder).mkpath(QFileInfo(entry).path()));
+            QFile file(QDir(folder).filePath(entry));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        AddCourse(kLid, kCidA, Info("Algebra", ""), folder, 10);
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        QVERIFY(ChooseMenuEntry(screen.Cards().first(), "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
+
+        QStringList left;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            left << QDir(folder).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? "/" : "");
+        }
+        left.sort();
+        after.sort();
+        QCOMPARE(left, after);
+        QCOMPARE(QFileInfo::exists(folder), !after.isEmpty());
     }
 
     void deleteFilesWithoutAPathTouchesNothing()

@@ -8,6 +8,7 @@
 #include "WSide.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -92,11 +93,51 @@ private slots:
         QCOMPARE(Shown(side), QString("L---"));
         QCOMPARE(CourseNames(side), QStringList{"algebra"});
 
-        // With the last course gone every screen stays hidden.
+        // With the last course gone the list stays, with its notice.
         QVERIFY(QSqlQuery().exec("DELETE FROM courses"));
         side.Courses()->SettingsButton()->click();
         side.SettingsScreen()->BackButton()->click();
-        QCOMPARE(Shown(side), QString("----"));
+        QCOMPARE(Shown(side), QString("L---"));
+        QVERIFY(side.Courses()->EmptyNotice());
+    }
+
+    // A fresh install, and a library whose last course was deleted from its
+    // card: the list's head with its buttons and the notice stay, and the
+    // buttons lead on.
+    void emptyLibraryKeepsTheHeadAndItsButtons_data()
+    {
+        QTest::addColumn<bool>("hadACourse");
+        QTest::newRow("fresh") << false;
+        QTest::newRow("last course deleted") << true;
+    }
+
+    void emptyLibraryKeepsTheHeadAndItsButtons()
+    {
+        QFETCH(bool, hadACourse);
+        if (hadACourse)
+            AddCourse(kLid, kCidA, "{\"name\":\"Algebra\"}", "/a", 10);
+        WSide side(&m_window);
+        side.show();
+        if (hadACourse) {
+            QVERIFY(!side.Courses()->EmptyNotice());
+            QVERIFY(ChooseMenuEntry(side.Courses()->Cards().first(), "Delete Course"));
+            QVERIFY(Answer(OnlyDialog(&side), "Delete Course"));
+            QTRY_VERIFY(side.Courses()->Cards().isEmpty());
+        }
+        QCOMPARE(Shown(side), QString("L---"));
+        SCourses *courses = side.Courses();
+        for (QWidget *button : {static_cast<QWidget *>(courses->AddCourseButton()), static_cast<QWidget *>(courses->DownloadsButton()),
+                                static_cast<QWidget *>(courses->SettingsButton())})
+            QVERIFY2(button->isVisible(), qPrintable(button->toolTip()));
+        QVERIFY(courses->EmptyNotice() && courses->EmptyNotice()->isVisible());
+        QCOMPARE(courses->EmptyNotice()->text(), SCourses::tr("Courses Empty."));
+
+        courses->SettingsButton()->click();
+        QCOMPARE(Shown(side), QString("--S-"));
+        side.SettingsScreen()->BackButton()->click();
+        QCOMPARE(Shown(side), QString("L---"));
+        courses->DownloadsButton()->click();
+        QCOMPARE(Shown(side), QString("-D--"));
     }
 
     void deletedCourseLeavesTheList()

@@ -74,6 +74,8 @@ void TestDevServerCore::faultRulesRefuseMistakes_data()
     QTest::newRow("stall_after alone") << QByteArray(R"({"faults":[{"stall_after":10}]})") << "stall_ms";
     QTest::newRow("drop as text") << QByteArray(R"({"faults":[{"drop":"yes"}]})") << "drop";
     QTest::newRow("status and drop") << QByteArray(R"({"faults":[{"status":500,"drop":true}]})") << "one of";
+    QTest::newRow("pad and close") << QByteArray(R"({"faults":[{"pad":10,"close_after":5}]})") << "one of";
+    QTest::newRow("pad of nothing") << QByteArray(R"({"faults":[{"pad":0}]})") << "pad";
     QTest::newRow("refusal by file") << QByteArray(R"({"faults":[{"file":"a","refuse_secure":true}]})") << "host";
     QTest::newRow("times 0") << QByteArray(R"({"faults":[{"status":500,"times":0}]})") << "times";
     QTest::newRow("host by full name") << QByteArray(R"({"faults":[{"host":"dl1.cdn.test","status":500}]})") << "host";
@@ -95,10 +97,11 @@ void TestDevServerCore::faultRulesSurviveARoundTrip()
         {"host":"dl3","file":"x.quill","times":2,"close_after":10,"rate":5000,"stall_after":4,"stall_ms":100},
         {"kind":110,"status":503},
         {"host":"service","refuse_secure":true},
-        {"host":"dl*","drop":true}]})";
+        {"host":"dl*","drop":true},
+        {"kind":50,"pad":70000}]})";
     QVector<FaultRule> rules;
     QCOMPARE(ParseFaultRules(json, rules), QString());
-    QCOMPARE(rules.size(), 4);
+    QCOMPARE(rules.size(), 5);
     QCOMPARE(FaultRulesToJson(rules), QJsonDocument::fromJson(json).object());
 }
 

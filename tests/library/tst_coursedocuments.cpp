@@ -3,6 +3,7 @@
 // prerequisites, and the passed-exam update of the user document.
 
 #include "CourseDocuments.h"
+#include "TextPictures.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -146,10 +147,61 @@ private slots:
         QCOMPARE(text.type, EntryType::TextOther);
         QCOMPARE(text.time, 12);
         QCOMPARE(text.imgs, (QStringList{"a.png", "b.png"}));
-        QCOMPARE(TextWithPictureFolder(text.text, QStringLiteral("/courses/c1/data")),
-                 QStringLiteral("<img src='/courses/c1/data/a.png'> and /courses/c1/data/b.png"));
-        QCOMPARE(TextWithPictureFolder(QStringLiteral("/IMG/x"), QStringLiteral("/d")), QStringLiteral("/IMG/x"));
         QCOMPARE(ReadEntry(Object(R"({"type": "txt"})")).type, EntryType::Text);
+    }
+
+    void picturesPointIntoTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("shown");
+        const QString plain = "/courses/c1/data";
+        QTest::newRow("single quotes") << "<img src='/img/a.png'>" << plain
+                                       << "<img src=\"file:///courses/c1/data/a.png\">";
+        QTest::newRow("double quotes, more attributes")
+            << "<p><IMG width=3 src = \"/img/a.png\" alt='x'></p>" << plain
+            << "<p><IMG width=3 src = \"file:///courses/c1/data/a.png\" alt='x'></p>";
+        QTest::newRow("unquoted") << "<img src=/img/a.png>" << plain << "<img src=\"file:///courses/c1/data/a.png\">";
+        QTest::newRow("escaped name") << "<img src='/img/a%20b.png'>" << plain
+                                      << "<img src=\"file:///courses/c1/data/a%20b.png\">";
+        QTest::newRow("folder with # % ? &") << "<img src='/img/a.png'>" << "/home/u/C# 100% & more?/data"
+                                             << "<img src=\"file:///home/u/C%23%20100%25%20&amp;%20more%3F/data/a.png\">";
+        QTest::newRow("links and text untouched")
+            << "<a href='https://x.test/img/a.png'>/img/b.png</a> <img src='https://x.test/img/c.png'>" << plain
+            << "<a href='https://x.test/img/a.png'>/img/b.png</a> <img src='https://x.test/img/c.png'>";
+        QTest::newRow("other attributes untouched") << "<img data-src='/img/a.png' src='/img/b.png'>" << plain
+                                                    << "<img data-src='/img/a.png' src=\"file:///courses/c1/data/b.png\">";
+        QTest::newRow("case of the prefix kept") << "<img src='/IMG/x'>" << plain << "<img src='/IMG/x'>";
+    }
+
+    void picturesPointIntoTheDataFolder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folder);
+        QFETCH(QString, shown);
+        QCOMPARE(TextWithPictureFolder(text, folder), shown);
+    }
+
+    void descriptionsLoadNoPictures_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("picture tag") << "a<IMG src='/home/u/p.png'>b<img src=//host/share/p.png/>c" << "abc";
+        QTest::newRow("style sheet link") << "<link rel=stylesheet href='file:///x.css'>a" << "a";
+        QTest::newRow("background attribute") << "<table background=\"/p.png\" width=3><tr><td BACKGROUND=p.png>a"
+                                              << "<table width=3><tr><td>a";
+        QTest::newRow("address in a style attribute") << "<p style='background-image: URL(/p.png)'>a</p>"
+                                                      << "<p style='background-image: none(/p.png)'>a</p>";
+        QTest::newRow("address in a style sheet") << "<style>p {background-image:url (\"/p.png\")}</style>a"
+                                                  << "<style>p {background-image:none(\"/p.png\")}</style>a";
+        QTest::newRow("text and links untouched") << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>"
+                                                  << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>";
+    }
+    void descriptionsLoadNoPictures()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(WithoutPictures(html), shown);
     }
 
     void examEntries()
@@ -200,7 +252,7 @@ private slots:
         QTest::newRow("published only") << flat << QByteArray(R"({"exams": ["5f00000000000000000000e2",
                 "5f00000000000000000000e1"]})")
             << QStringList{"1 top", "2 video in S1", "4 joins S1 in S1", "5 A in S2 passed", "6 after A in S2 needs A",
-                           "7 B in S2 needs A", "8 C in S2 needs B"}
+                           "7 B in S2 needs A passed", "8 C in S2 needs B"}
             << QStringList{"S1", "S2"};
         QTest::newRow("drafts shown") << flat << QByteArray(R"({"confs": 3})")
             << QStringList{"1 top", "2 video in S1", "3 draft in S1", "5 joins S1 in hidden segment",
@@ -225,6 +277,29 @@ private slots:
         for (const ContentEntry &segment : outline.segments)
             names << segment.name;
         QCOMPARE(names, segments);
+    }
+
+    // The program records a passed exam in lower-case hexadecimal; the exam
+    // stays passed when the course is built again, whatever case its "_id" has.
+    void passedExamStaysPassedAcrossARebuild_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("lower case") << "5f00000000000000000000e1";
+        QTest::newRow("upper case") << "5F00000000000000000000E1";
+        QTest::newRow("mixed case") << "5f00000000000000000000E1";
+    }
+    void passedExamStaysPassedAcrossARebuild()
+    {
+        QFETCH(QString, id);
+        const QJsonArray data{QJsonObject{{"type", "exm"}, {"_id", id}, {"name", "A"}, {"stat", 1}},
+                              QJsonObject{{"type", "exm"}, {"_id", "5f00000000000000000000e2"}, {"name", "B"}, {"stat", 1}}};
+        QJsonObject user;
+        QCOMPARE(Describe(BuildOutline(data, ReadUserDocument(user))), (QStringList{"1 A", "2 B"}));
+        user = WithPassedExam(user, ReadEntry(data.at(0).toObject()).id);
+        QCOMPARE(Describe(BuildOutline(data, ReadUserDocument(user))), (QStringList{"1 A passed", "2 B"}));
+        // As the service may send it back.
+        QCOMPARE(Describe(BuildOutline(data, ReadUserDocument(QJsonObject{{"exams", QJsonArray{id.toUpper()}}}))),
+                 (QStringList{"1 A passed", "2 B"}));
     }
 
     void passedExamIsAppendedInLowerCase()

@@ -457,13 +457,17 @@ private slots:
         QTest::addColumn<QByteArray>("exam");
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("wait");
+        QTest::addColumn<QByteArray>("faults");
         QTest::newRow("exam with a wait") << ServiceTestbed::FixtureLid() << QByteArray::fromHex(CourseFixture::kExam)
-                                          << 0 << CourseFixture::kExamWaitSeconds;
+                                          << 0 << CourseFixture::kExamWaitSeconds << QByteArray();
         QTest::newRow("exam without a wait") << ServiceTestbed::FixtureLid()
-                                             << QByteArray::fromHex(CourseFixture::kOpenExam) << 0 << 0;
+                                             << QByteArray::fromHex(CourseFixture::kOpenExam) << 0 << 0 << QByteArray();
         QTest::newRow("unknown group") << QByteArray::fromHex("ffffffffffffffffffffffff")
                                        << QByteArray::fromHex(CourseFixture::kExam)
-                                       << int(QNetworkReply::ContentNotFoundError) << 0;
+                                       << int(QNetworkReply::ContentNotFoundError) << 0 << QByteArray();
+        QTest::newRow("oversized reply") << ServiceTestbed::FixtureLid() << QByteArray::fromHex(CourseFixture::kExam)
+                                         << int(QNetworkReply::OperationCanceledError) << CourseFixture::kExamWaitSeconds
+                                         << QByteArray(R"({"faults":[{"kind":50,"pad":1048576}]})");
     }
     void examCheck()
     {
@@ -471,6 +475,9 @@ private slots:
         QFETCH(QByteArray, exam);
         QFETCH(int, error);
         QFETCH(int, wait);
+        QFETCH(QByteArray, faults);
+        if (!faults.isEmpty())
+            m_bed.SetFaults(faults);
         QNetworkAccessManager network;
         ConfigureServiceNetwork(network);
         CourseSession session(network);

@@ -22,6 +22,8 @@ namespace {
 constexpr int kShortTimeoutMs = 500;
 constexpr int kBigPictureBytes = 200 * 1024;
 constexpr int kWriteLimitBytes = 64 * 1024;
+// Just past what the program stores of one picture.
+constexpr qint64 kOversizedPictureBytes = 16 * 1024 * 1024 + 1;
 
 QByteArray BigPicture()
 {
@@ -134,6 +136,8 @@ private slots:
         QTest::newRow("connection dropped") << "a.png" << QByteArray(R"({"faults":[{"file":"a.png","drop":true}]})");
         QTest::newRow("stalled past the time-out")
             << "big.png" << QByteArray(R"({"faults":[{"file":"big.png","stall_after":70000,"stall_ms":10000}]})");
+        QTest::newRow("oversized body")
+            << "a.png" << QStringLiteral(R"({"faults":[{"file":"a.png","pad":%1}]})").arg(kOversizedPictureBytes).toUtf8();
     }
     void failedFetchLeavesNoFile()
     {
@@ -155,6 +159,21 @@ private slots:
         FetchAndWait(fetcher, name);
         QCOMPARE(ReadFile(Folder() + "/" + name), m_bed.fixture->Read("img/" + name));
         QCOMPARE(Files(), QStringList{name});
+    }
+
+    void oversizedFileOnDiskIsFetchedAgain()
+    {
+        QVERIFY(QDir().mkpath(Folder()));
+        QFile file(Folder() + "/a.png");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kOversizedPictureBytes));
+        file.close();
+        QNetworkAccessManager network;
+        ConfigureServiceNetwork(network);
+        PictureFetcher fetcher(network);
+        FetchAndWait(fetcher, "a.png");
+        QCOMPARE(m_bed.Requests("GET", "/img/a.png").size(), 1);
+        QCOMPARE(ReadFile(Folder() + "/a.png"), m_bed.fixture->Read("img/a.png"));
     }
 
     void unsafeNamesAreNeverRequested()

@@ -195,6 +195,8 @@ private slots:
                                   << PlaybackLog(0, 1);
         QTest::newRow("connection dropped") << QByteArray(R"({"faults":[{"kind":110,"drop":true}]})") << cid
                                             << PlaybackLog(0, 1);
+        QTest::newRow("oversized reply") << QByteArray(R"({"faults":[{"kind":110,"pad":1048576}]})") << cid
+                                         << PlaybackLog(0, 1);
     }
     void failedSendKeepsTheRow()
     {

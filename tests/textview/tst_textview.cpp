@@ -1,5 +1,6 @@
 #include "LinuxPlatform.h"
 #include "MText.h"
+#include "TextPictures.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -96,7 +97,7 @@ private slots:
         QFETCH(QStringList, paragraphs);
         MText view;
         view.resize(600, 400);
-        view.Show("title", text);
+        view.Show("title", text, m_dir.path());
         QCOMPARE(Paragraphs(view), paragraphs);
         QVERIFY(view.isVisible());
     }
@@ -104,7 +105,7 @@ private slots:
     void headingIsTheCentredTitle()
     {
         MText view;
-        view.Show("linear algebra", "<p>text</p>");
+        view.Show("linear algebra", "<p>text</p>", m_dir.path());
         const QTextBlock heading = view.document()->begin();
         QCOMPARE(heading.text(), QString("linear algebra"));
         QVERIFY(heading.blockFormat().alignment() & Qt::AlignHCenter);
@@ -116,7 +117,7 @@ private slots:
     {
         MText view;
         view.resize(600, 400);
-        view.Show("title", "<p>x" + Tag("wide") + Tag("a") + "</p>");
+        view.Show("title", "<p>x" + Tag("wide") + Tag("a") + "</p>", m_dir.path());
         QCOMPARE(PictureWidths(view), (QList<int>{558, 80}));
         view.resize(3000, 400);
         QCOMPARE(PictureWidths(view), (QList<int>{2000, 80}));
@@ -124,8 +125,49 @@ private slots:
         QCOMPARE(PictureWidths(view), (QList<int>{58, 58}));
 
         // A new text forgets the pictures of the last one.
-        view.Show("title", "<p>plain</p>");
+        view.Show("title", "<p>plain</p>", m_dir.path());
         QVERIFY(view.Pictures().isEmpty());
+    }
+
+    void picturesOfAFolderNamedWithHashAndPercent()
+    {
+        const QString data = m_dir.filePath("C# 100% ?/data");
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::copy(Picture("a"), data + "/a.png"));
+        MText view;
+        view.resize(600, 400);
+        view.Show("title", TextWithPictureFolder("<p>x<img src='/img/a.png'>y</p>", data), data);
+        QCOMPARE(PictureWidths(view), QList<int>{80});
+    }
+
+    // Every source but a file inside the text's picture folder loads nothing.
+    void picturesLoadOnlyFromThePictureFolder_data()
+    {
+        QTest::addColumn<QString>("source");
+        const QString folder = m_dir.filePath("course/data");
+        QTest::newRow("file beside the folder") << Picture("a");
+        QTest::newRow("file address beside the folder") << QUrl::fromLocalFile(Picture("a")).toString();
+        QTest::newRow("climbing out") << folder + "/../../a.png";
+        QTest::newRow("relative") << "a.png";
+        QTest::newRow("file address with a host") << "file://127.0.0.1" + folder + "/in.png";
+        QTest::newRow("web address") << "http://127.0.0.1:9/in.png";
+    }
+
+    void picturesLoadOnlyFromThePictureFolder()
+    {
+        QFETCH(QString, source);
+        const QString folder = m_dir.filePath("course/data");
+        QVERIFY(QDir().mkpath(folder));
+        QFile::copy(Picture("a"), folder + "/in.png");
+        // The relative name would be found in the working folder.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        MText view;
+        view.resize(600, 400);
+        view.Show("title", "<p>x<img src=\"" + source.toHtmlEscaped() + "\"><img src='" + folder + "/in.png'></p>",
+                  folder);
+        QCOMPARE(PictureWidths(view), (QList<int>{0, 80}));
+        QDir::setCurrent(previous);
     }
 
     void linksOpenOnlyWebAndMail()
@@ -133,7 +175,7 @@ private slots:
         LinkRecorder platform;
         Platform::Install(&platform);
         MText view;
-        view.Show("title", "<p><a href='file:///etc/passwd'>x</a></p>");
+        view.Show("title", "<p><a href='file:///etc/passwd'>x</a></p>", m_dir.path());
         QVERIFY(!view.openLinks() && !view.openExternalLinks());
         for (const char *link : {"file:///etc/passwd", "javascript:alert(1)", "https://x.test/a", "mailto:a@x.test"})
             emit view.anchorClicked(QUrl(link));

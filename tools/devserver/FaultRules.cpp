@@ -11,6 +11,8 @@ namespace devserver {
 namespace {
 
 constexpr int kLongestStallMs = 600000;
+// Padding is held in memory while it is sent.
+constexpr qint64 kLargestPad = 256LL * 1024 * 1024;
 
 // Reads a whole number within [min, max] or sets `error`.
 qint64 ReadNumber(const QJsonObject &rule, const char *key, qint64 min, qint64 max, QString &error)
@@ -35,7 +37,7 @@ bool ReadFlag(const QJsonObject &rule, const char *key, QString &error)
 QString ReadRule(const QJsonObject &o, FaultRule &r)
 {
     static const QStringList keys{"host", "file", "kind", "times", "status", "drop", "close_after",
-                                  "stall_after", "stall_ms", "rate", "refuse_secure"};
+                                  "stall_after", "stall_ms", "rate", "refuse_secure", "pad"};
     for (const QString &key : o.keys()) {
         if (!keys.contains(key))
             return QStringLiteral("unknown key \"%1\"").arg(key);
@@ -70,14 +72,16 @@ QString ReadRule(const QJsonObject &o, FaultRule &r)
         r.rate = ReadNumber(o, "rate", 1, 1LL << 40, error);
     if (o.contains(QLatin1String("refuse_secure")))
         r.refuseSecure = ReadFlag(o, "refuse_secure", error);
+    if (o.contains(QLatin1String("pad")))
+        r.pad = ReadNumber(o, "pad", 1, kLargestPad, error);
     if (!error.isEmpty())
         return error;
 
     const bool shapesBody = r.closeAfter >= 0 || r.stallMs > 0 || r.rate > 0;
     if (o.contains(QLatin1String("stall_after")) && r.stallMs == 0)
         return QStringLiteral("\"stall_after\" needs \"stall_ms\"");
-    if (int(r.status != 0) + int(r.drop) + int(shapesBody) + int(r.refuseSecure) != 1)
-        return QStringLiteral("a rule does one of: \"status\", \"drop\", \"refuse_secure\", "
+    if (int(r.status != 0) + int(r.drop) + int(shapesBody) + int(r.refuseSecure) + int(r.pad > 0) != 1)
+        return QStringLiteral("a rule does one of: \"status\", \"drop\", \"refuse_secure\", \"pad\", "
                               "or any of \"close_after\", \"stall_ms\", \"rate\"");
     if (r.refuseSecure && (!r.file.isEmpty() || r.kind != 0))
         return QStringLiteral("\"refuse_secure\" matches by \"host\" only");
@@ -134,6 +138,8 @@ QJsonObject FaultRulesToJson(const QVector<FaultRule> &rules)
             o.insert(QStringLiteral("rate"), r.rate);
         if (r.refuseSecure)
             o.insert(QStringLiteral("refuse_secure"), true);
+        if (r.pad)
+            o.insert(QStringLiteral("pad"), r.pad);
         list.append(o);
     }
     return {{QStringLiteral("faults"), list}};

@@ -26,6 +26,7 @@ struct FaultRule
     int stallMs = 0;          // length of the stall
     qint64 rate = 0;          // cap in body bytes per second
     bool refuseSecure = false;  // close TLS connections before the handshake
+    qint64 pad = 0;           // handle the request, then send this many filler bytes after the body
 };
 
 // What a request (or a TLS handshake) offers for matching.

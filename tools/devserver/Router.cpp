@@ -9,6 +9,7 @@
 #include "ResponseWriter.h"
 #include "ServiceAnswers.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 namespace devserver {
@@ -31,6 +32,20 @@ QueryItems QueryOf(const httplib::Request &req)
     for (const auto &param : req.params)
         items.append({Q(param.first), Q(param.second)});
     return items;
+}
+
+// An answer grown past what any client should accept: the body (a file's
+// part read in) followed by `bytes` filler bytes.
+void Pad(Answer &answer, qint64 bytes)
+{
+    if (!answer.file.isEmpty()) {
+        QFile file(answer.file);
+        if (file.open(QIODevice::ReadOnly) && file.seek(answer.offset))
+            answer.body = file.readAll();
+        answer.file.clear();
+    }
+    answer.body.append(QByteArray(int(bytes), 'x'));
+    answer.note += QStringLiteral(" (padded)");
 }
 
 } // namespace
@@ -81,6 +96,8 @@ void Router::Handle(const httplib::Request &req, httplib::Response &res)
                                {method, path, QByteArray::fromStdString(req.get_header_value("Content-Type")), body});
     }
 
+    if (fault && fault->pad > 0)
+        Pad(answer, fault->pad);
     Record(req, target, answer, fault);
 
     if (fault && fault->drop) {

@@ -1,0 +1,75 @@
+#include "TextPictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString TextWithPictureFolder(const QString &text, const QString &dataFolder)
+{
+    // The source attribute of an <img> tag, quoted either way or not at all.
+    static const QRegularExpression source(
+        QStringLiteral("((?i:<img\\b[^>]*?\\ssrc)\\s*=\\s*)(?:\"/img/([^\"]*)\"|'/img/([^']*)'|/img/([^\\s>\"']+))"));
+    QString shown;
+    int copied = 0;
+    auto matches = source.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        QString name = match.captured(2);
+        if (name.isEmpty())
+            name = match.captured(3);
+        if (name.isEmpty())
+            name = match.captured(4);
+        // The source is an address: "%20" in it stands for a space of the file name.
+        const QString file = QDir(dataFolder).filePath(QUrl::fromPercentEncoding(name.toUtf8()));
+        const QString address = QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
+        shown += text.midRef(copied, match.capturedStart() - copied);
+        shown += match.captured(1) + '"' + address.toHtmlEscaped() + '"';
+        copied = match.capturedEnd();
+    }
+    shown += text.midRef(copied);
+    return shown;
+}
+
+bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
+{
+    const bool local = url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
+    if (!local || !url.host().isEmpty() || dataFolder.isEmpty())
+        return false;
+    const QString path = url.scheme().isEmpty() ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    // Canonical paths: ".." and links cannot lead out of the folder.
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+}
+
+QString WithoutPictures(const QString &html)
+{
+    // Tags, and the style sheets between <style> and </style>.
+    static const QRegularExpression markup(QStringLiteral("<style\\b.*?</style\\s*>|<[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression loadingTag(QStringLiteral("^<\\s*(img|link)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression backgroundAttribute(
+        QStringLiteral("\\sbackground\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cssAddress(QStringLiteral("url\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    QString shown;
+    int copied = 0;
+    auto matches = markup.globalMatch(html);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        shown += html.midRef(copied, match.capturedStart() - copied);
+        QString piece = match.captured();
+        if (loadingTag.match(piece).hasMatch())
+            piece.clear();
+        piece.remove(backgroundAttribute);
+        // An unknown CSS function makes the declaration invalid, so it is ignored.
+        piece.replace(cssAddress, QStringLiteral("none("));
+        shown += piece;
+        copied = match.capturedEnd();
+    }
+    shown += html.midRef(copied);
+    return shown;
+}
