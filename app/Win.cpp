@@ -214,7 +214,12 @@ void Win::ShowCourse(const OpenedCourse &course)
     m_main->PrepareCourse(m_course.PictureFolder(), info.img);
     m_side->OpenCourse(course.folder, course.info, course.data, course.user);
     FinishOpen(kNoError, 0, QString());
-    m_pictures.Fetch(m_course.PictureFolder(), info.img);
+    // On a first opening the picture is not on disk yet: the area shows it
+    // once it has arrived, unless the user has moved on.
+    m_pictures.Fetch(m_course.PictureFolder(), info.img, [this, lid = course.lid, cid = course.cid] {
+        if (m_course.IsOpen() && m_course.Lid() == lid && m_course.Cid() == cid && !m_currentItem)
+            m_main->CoursePictureArrived();
+    });
     Images(course.data);
 }
 

@@ -9,6 +9,7 @@
 #include "Decoder.h"
 #include "Languages.h"
 #include "MError.h"
+#include "MImage.h"
 #include "MLoad.h"
 #include "Resources.h"
 #include "SCourse.h"
@@ -20,10 +21,13 @@
 #include "Win.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTranslator>
@@ -42,6 +46,17 @@ QByteArray PlaybackRecord(const QByteArray &lid, const QByteArray &cid, char end
 QString OverlayMessage(const Win &win)
 {
     return win.ErrorOverlay()->findChild<QLabel *>(QStringLiteral("Message"))->text();
+}
+
+QByteArray Png()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 int QueuedRows()
@@ -166,6 +181,59 @@ private slots:
         QVERIFY(!win.CourseOpen());
         win.CloseCourse(550, 0, QString()); // nothing is open: nothing happens
         QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+
+    // On the first opening the course picture is not on disk when the course
+    // shows; it appears once fetched, unless the user has moved on.
+    void coursePictureAfterItsFetch_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("an item opened") << "item";
+        QTest::newRow("an error shown") << "error";
+        QTest::newRow("the course closed") << "close";
+    }
+    void coursePictureAfterItsFetch()
+    {
+        QFETCH(QString, meanwhile);
+        m_bed.AddCourse(ServiceTestbed::Row());
+        const QString userPath = m_bed.fixture->GroupDir() + "/user.json";
+        const QByteArray user = m_bed.fixture->Read(userPath);
+        const QByteArray picture = m_bed.fixture->Read("img/course.png");
+        const auto restore = qScopeGuard([&] {
+            m_bed.fixture->Write(userPath, user);
+            m_bed.fixture->Write("img/course.png", picture);
+        });
+        m_bed.fixture->Write(userPath, R"({"confs": 1, "exams": []})"); // the exam is unpublished
+        m_bed.fixture->Write("img/course.png", Png());
+        m_bed.SetFaults(R"({"faults": [{"file": "course.png", "stall_ms": 60000}]})");
+        Win win;
+        WMain *area = win.PlayerArea();
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        const QString file = m_bed.CourseFolder() + "/data/course.png";
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(area->Image()->isHidden());
+
+        if (meanwhile == "item") {
+            WContent *exam = win.Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(CourseFixture::kOpenExam));
+            QVERIFY(exam);
+            win.OpenItem(exam);
+            QCOMPARE(win.CurrentItem(), exam);
+        } else if (meanwhile == "error") {
+            emit win.Engine()->Error(611, -5, QString());
+            QVERIFY(win.ErrorOverlay()->isVisible());
+        } else if (meanwhile == "close") {
+            win.CloseCourse(0, 0, QString());
+        }
+        m_bed.SetFaults(R"({"faults": []})"); // the stall ends
+        // The file is committed in the handler that reports the fetch.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 15000);
+
+        QCOMPARE(area->Image()->isVisible(), meanwhile.isEmpty());
+        QCOMPARE(win.ErrorOverlay()->isVisible(), meanwhile == "error");
+        QCOMPARE(area->Logo()->isVisible(), meanwhile == "close");
+        QCOMPARE(win.CurrentItem() != nullptr, meanwhile == "item");
     }
 
     // The back button while a lesson opens: the engine stops, with nothing
