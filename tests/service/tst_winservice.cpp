@@ -12,6 +12,7 @@
 #include "MImage.h"
 #include "MLoad.h"
 #include "Resources.h"
+#include "WDialog.h"
 #include "SCourse.h"
 #include "ServiceTestbed.h"
 #include "WLogo.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTranslator>
@@ -234,6 +236,46 @@ private slots:
         QCOMPARE(win.ErrorOverlay()->isVisible(), meanwhile == "error");
         QCOMPARE(area->Logo()->isVisible(), meanwhile == "close");
         QCOMPARE(win.CurrentItem() != nullptr, meanwhile == "item");
+    }
+
+    // A database that refuses the reply's documents: the course opens with
+    // the documents received, the error is reported once, and behind the
+    // report the window is usable again.
+    void refusedStoreLeavesTheWindowUsable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("course row") << "courses";
+        QTest::newRow("group row") << "licenses";
+    }
+    void refusedStoreLeavesTheWindowUsable()
+    {
+        QFETCH(QString, table);
+        const ServiceTestbed::Row row;
+        m_bed.AddCourse(row);
+        QSqlQuery query;
+        QVERIFY2(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk gone'); END").arg(table)),
+                 qPrintable(query.lastError().text()));
+        const auto repair = qScopeGuard([] { QSqlQuery().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")); });
+        Win win;
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QCOMPARE(m_bed.Stored("info").toByteArray(), row.info);
+
+        QList<WDialog *> reports;
+        QTRY_VERIFY_WITH_TIMEOUT(!(reports = win.findChildren<WDialog *>()).isEmpty(), 15000);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first()->isVisible());
+        QVERIFY(qobject_cast<QLabel *>(reports.first()->Content())->text().contains("disk gone"));
+        reports.first()->reject();
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QVERIFY(win.CourseOpen());
+        QCOMPARE(win.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(win.Sidebar()->isEnabled());
+        QVERIFY(win.Sidebar()->CourseScreen()->isVisible());
+        QVERIFY(win.PlayerArea()->Load()->isHidden());
+        QVERIFY(!win.ErrorOverlay()->isVisible());
     }
 
     // The back button while a lesson opens: the engine stops, with nothing
