@@ -24,6 +24,7 @@
 #include "WRate.h"
 #include "WSide.h"
 #include "WSlider.h"
+#include "WinKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,6 +82,10 @@ Win::Win()
     // Pointer movement over the player area counts as activity.
     m_main->setAttribute(Qt::WA_Hover);
     m_main->installEventFilter(this);
+    m_keys = std::make_unique<KeyRouter>(this, [this](QKeyEvent *event) {
+        m_main->Activity(true);
+        return HandleKey(event);
+    });
     ConnectControls();
     ApplyStoredControls();
 
