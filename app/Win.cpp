@@ -24,6 +24,7 @@
 #include "WRate.h"
 #include "WSide.h"
 #include "WSlider.h"
+#include "WinKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,6 +82,10 @@ Win::Win()
     // Pointer movement over the player area counts as activity.
     m_main->setAttribute(Qt::WA_Hover);
     m_main->installEventFilter(this);
+    m_keys = std::make_unique<KeyRouter>(this, [this](QKeyEvent *event) {
+        m_main->Activity(true);
+        return HandleKey(event);
+    });
     ConnectControls();
     ApplyStoredControls();
 
@@ -214,7 +219,12 @@ void Win::ShowCourse(const OpenedCourse &course)
     m_main->PrepareCourse(m_course.PictureFolder(), info.img);
     m_side->OpenCourse(course.folder, course.info, course.data, course.user);
     FinishOpen(kNoError, 0, QString());
-    m_pictures.Fetch(m_course.PictureFolder(), info.img);
+    // On a first opening the picture is not on disk yet: the area shows it
+    // once it has arrived, unless the user has moved on.
+    m_pictures.Fetch(m_course.PictureFolder(), info.img, [this, lid = course.lid, cid = course.cid] {
+        if (m_course.IsOpen() && m_course.Lid() == lid && m_course.Cid() == cid && !m_currentItem)
+            m_main->CoursePictureArrived();
+    });
     Images(course.data);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Decoder;
+class KeyRouter;
 class MError;
 class MText;
 class QGridLayout;
@@ -151,4 +152,6 @@ private:
     PlaybackPositions m_positions;
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;
+    // Last, so it goes first: it calls into everything above.
+    std::unique_ptr<KeyRouter> m_keys;
 };

@@ -30,11 +30,16 @@ bool Win::event(QEvent *event)
         if (SeekButton(static_cast<QMouseEvent *>(event)->button()))
             return true;
         break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
         m_main->Activity(true);
-        if (HandleKey(static_cast<QKeyEvent *>(event)))
+        auto *key = static_cast<QKeyEvent *>(event);
+        // A key a text field passed on was still typed into it.
+        if (TakesTypedText(focusWidget()) && TypedKey(key->key()))
+            break;
+        if (HandleKey(key))
             return true;
         break;
+    }
     case QEvent::Resize:
         m_grip->move(width() - m_grip->width(), height() - m_grip->height());
         m_grip->raise();

@@ -1,6 +1,8 @@
 #include "WinKeys.h"
 
-#include <Qt>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 KeyAction KeyActionFor(int key)
 {
@@ -29,4 +31,43 @@ KeyAction KeyActionFor(int key)
     default:
         return KeyAction::None;
     }
+}
+
+bool TakesTypedText(const QWidget *widget)
+{
+    // The toolkit's own mark of a widget that accepts text input.
+    return widget && widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+bool TypedKey(int key)
+{
+    return key != Qt::Key_MediaPlay && key != Qt::Key_MediaTogglePlayPause;
+}
+
+KeyRouter::KeyRouter(QWidget *window, std::function<bool(QKeyEvent *)> handle)
+    : m_window(window)
+    , m_handle(std::move(handle))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyRouter::~KeyRouter()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // Only the first delivery, to the focused widget: what it passes on
+    // reaches the window the usual way.
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget == m_window || widget != m_window->focusWidget())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (TakesTypedText(widget) && TypedKey(key->key()))
+        return false;
+    return m_handle(key);
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
 
 // What a key does in the main window.
 enum class KeyAction {
@@ -24,3 +30,29 @@ inline int WheelStep(QPoint angleDelta)
 {
     return angleDelta.y() > 0 ? 1 : -1;
 }
+
+// A line edit, an editable text view, a spin box: a widget that keeps the
+// keys typed into it, the ones it has no use for included.
+bool TakesTypedText(const QWidget *widget);
+// Every key but the media keys, which act on playback wherever the focus is.
+bool TypedKey(int key);
+
+// Gives the window's key table the keys pressed on the window's focused
+// widget before that widget sees them, so a sidebar list that took the focus
+// on a click does not take the arrows for scrolling. A widget that takes
+// typed text keeps them. Keys sent to the window itself are the window's to
+// handle. Watches the whole application; interface thread only.
+class KeyRouter : public QObject
+{
+public:
+    // handle returns whether the key was the table's.
+    KeyRouter(QWidget *window, std::function<bool(QKeyEvent *)> handle);
+    ~KeyRouter() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    std::function<bool(QKeyEvent *)> m_handle;
+};

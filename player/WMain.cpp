@@ -64,6 +64,7 @@ void WMain::SetViews(QWidget *textView, QWidget *examView)
 void WMain::ResetView()
 {
     m_itemOpen = false;
+    m_betweenItems = false;
     m_load->Hide();
     m_error->hide();
     for (QWidget *view : {m_examView, m_textView})
@@ -85,11 +86,20 @@ void WMain::ShowStartView()
 void WMain::ShowCoursePicture()
 {
     ResetView();
+    m_betweenItems = true;
     m_image->Show(m_pictureName);
+}
+
+void WMain::CoursePictureArrived()
+{
+    // A picture already shown stays as it is; the blur is not cheap.
+    if (m_betweenItems && m_image->isHidden())
+        m_image->Show(m_pictureName);
 }
 
 void WMain::ShowLoading(double fraction, const QString &text)
 {
+    m_betweenItems = false;
     m_logo->hide();
     m_error->hide();
     m_load->Show(fraction, text);
@@ -98,6 +108,7 @@ void WMain::ShowLoading(double fraction, const QString &text)
 void WMain::Started(const MediaItem &item, int width, int height)
 {
     m_itemOpen = true;
+    m_betweenItems = false;
     m_videoWidth = width;
     m_videoHeight = height;
     m_foot->Setup(item);
@@ -198,6 +209,7 @@ void WMain::PrepareCourse(const QString &pictureFolder, const QString &pictureNa
     m_load->Hide();
     m_image->SetFolder(pictureFolder);
     m_pictureName = pictureName;
+    m_betweenItems = true;
     m_image->Show(pictureName);
     if (VideoOutputOutdated(m_video, m_videoSettings)) {
         delete m_video;

@@ -37,6 +37,9 @@ public:
     void ShowStartView();
     // A course open, no item.
     void ShowCoursePicture();
+    // The course picture has just been fetched: shown if the area still
+    // shows the course between items.
+    void CoursePictureArrived();
     void ShowLoading(double fraction, const QString &text);
     void Started(const MediaItem &item, int width, int height);
     // Takes ownership of frame.
@@ -75,6 +78,8 @@ private:
     bool m_sidebarBelow = false;
     bool m_sidebarOpen = false;
     bool m_itemOpen = false;
+    // The course picture is the state shown: a course open, no item, no overlay.
+    bool m_betweenItems = false;
     // The size of the last video started; placing the output keeps its aspect.
     int m_videoWidth = 1280;
     int m_videoHeight = 720;

@@ -177,11 +177,11 @@ void CourseSession::Finish(QNetworkReply *reply, const StoredRow &row, quint64 a
     const qint64 refreshed = QDateTime::currentMSecsSinceEpoch();
 
     const QByteArray body = reply->readAll();
+    QSqlError error;
     // A reply that grew past the limit just before finishing escapes the abort.
     if (reply->error() == QNetworkReply::NoError && ReceivedWhole(reply, body.size())
         && body.size() <= kMaxCourseReplyBytes) {
-        if (!Store(body, course))
-            return;
+        error = Store(body, course);
     } else {
         qCInfo(lcService) << "opening from the stored documents:" << reply->errorString();
     }
@@ -191,24 +191,28 @@ void CourseSession::Finish(QNetworkReply *reply, const StoredRow &row, quint64 a
     m_user = course.user;
     emit Opened(course);
 
-    const QSqlError error = Exec(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"),
-                                 {refreshed, course.lid, course.cid});
+    const QSqlError lastError = Exec(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"),
+                                     {refreshed, course.lid, course.cid});
+    // One report per opening: a database that refused the documents most
+    // likely refuses the time as well.
+    if (!error.isValid())
+        error = lastError;
     if (error.isValid())
         emit DatabaseFailed(error);
 }
 
 // Writes what the reply carries in one transaction, so a failing database
-// leaves the stored documents as they were.
-bool CourseSession::Store(const QByteArray &body, OpenedCourse &course)
+// leaves the stored documents and their sync stamp as they were: the next
+// opening asks for the documents again. The course opens with the documents
+// received either way.
+QSqlError CourseSession::Store(const QByteArray &body, OpenedCourse &course)
 {
     const CourseReply reply = ReadCourseReply(body);
     QSqlDatabase db = QSqlDatabase::database();
-    if (!db.transaction()) {
-        emit DatabaseFailed(db.lastError());
-        return false;
-    }
     QSqlError error;
-    if (reply.hasCourse)
+    if (!db.transaction())
+        error = db.lastError();
+    if (!error.isValid() && reply.hasCourse)
         error = Exec(QStringLiteral("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"),
                      {QString::fromUtf8(Compact(reply.info)), Compact(reply.data), reply.sync, course.lid, course.cid});
     if (!error.isValid() && (reply.hasUser || reply.hasGroupInfo)) {
@@ -222,9 +226,8 @@ bool CourseSession::Store(const QByteArray &body, OpenedCourse &course)
     if (!error.isValid() && !db.commit())
         error = db.lastError();
     if (error.isValid()) {
+        qCInfo(lcService) << "course documents not stored:" << error.text();
         db.rollback();
-        emit DatabaseFailed(error);
-        return false;
     }
 
     if (reply.hasCourse) {
@@ -235,7 +238,7 @@ bool CourseSession::Store(const QByteArray &body, OpenedCourse &course)
         course.user = reply.user;
     if (reply.hasGroupInfo)
         course.groupInfo = reply.groupInfo;
-    return true;
+    return error;
 }
 
 void CourseSession::CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done)

@@ -61,7 +61,9 @@ public:
 signals:
     // The opening has begun and the course request is about to be sent.
     void Opening();
-    // A query failed; the opening stops where it is.
+    // A query failed. Loading the stored row stops the opening there; a
+    // reply that could not be stored still opens the course, with the
+    // documents received, before this is reported.
     void DatabaseFailed(const QSqlError &error);
     // The course is no longer in the library; its group has been removed.
     void Vanished(const QByteArray &lid);
@@ -73,7 +75,7 @@ signals:
 private:
     struct StoredRow;
     void Finish(QNetworkReply *reply, const StoredRow &row, quint64 attempt);
-    bool Store(const QByteArray &body, OpenedCourse &course);
+    QSqlError Store(const QByteArray &body, OpenedCourse &course);
 
     QNetworkAccessManager &m_network;
     bool m_open = false;

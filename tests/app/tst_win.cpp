@@ -23,6 +23,7 @@
 #include "WMedia.h"
 #include "WRate.h"
 #include "WSide.h"
+#include "WSPane.h"
 #include "WSlider.h"
 #include "Win.h"
 #include "WinKeys.h"
@@ -32,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
@@ -274,6 +276,95 @@ private slots:
         other.ignore();
         QApplication::sendEvent(win.get(), &other);
         QVERIFY(!other.isAccepted());
+    }
+
+    // Keys typed into a text field stay there, the ones the field has no use
+    // for included: none reaches the key table, except the media key.
+    void keysTypedIntoASearchFieldStayThere()
+    {
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        win->OpenItem(screen->FindItem(kVideo));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Playing(), 10000);
+        win->showFullScreen();
+        screen->SearchButton()->click();
+        QLineEdit *field = screen->SearchField();
+        QVERIFY(field->isVisible());
+        QKeyEvent toLeftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+        QApplication::sendEvent(field, &toLeftToRight); // so Left moves back
+        QCOMPARE(win->focusWidget(), field);
+        QSlider *gain = win->PlayerArea()->Foot()->Gain()->Slider();
+        QSlider *rate = win->PlayerArea()->Foot()->Rate()->Slider();
+
+        // The field holds "ab" with its cursor between the two.
+        const struct
+        {
+            Qt::Key key;
+            QString text;
+            int cursor;
+            bool playingToggles;
+        } keys[] = {
+            {Qt::Key_Return, "ab", 1, false},      {Qt::Key_Enter, "ab", 1, false},
+            {Qt::Key_Up, "ab", 1, false},          {Qt::Key_Down, "ab", 1, false},
+            {Qt::Key_Left, "ab", 0, false},        {Qt::Key_Right, "ab", 2, false},
+            {Qt::Key_Space, "a b", 2, false},      {Qt::Key_BracketLeft, "a[b", 2, false},
+            {Qt::Key_BracketRight, "a]b", 2, false}, {Qt::Key_Escape, "ab", 1, false},
+            {Qt::Key_MediaPlay, "ab", 1, true},
+        };
+        for (const auto &typed : keys) {
+            const QString name = QKeySequence(typed.key).toString();
+            field->setText("ab");
+            field->setCursorPosition(1);
+            const bool playing = win->Playing();
+            const int volume = gain->value();
+            const int step = rate->value();
+            QTest::keyClick(field, typed.key);
+            QVERIFY2(field->text() == typed.text && field->cursorPosition() == typed.cursor,
+                     qPrintable(name + ": " + field->text() + " " + QString::number(field->cursorPosition())));
+            QVERIFY2(win->isFullScreen(), qPrintable(name));
+            QVERIFY2(gain->value() == volume && rate->value() == step, qPrintable(name));
+            QVERIFY2(win->Playing() == (playing != typed.playingToggles), qPrintable(name));
+        }
+        win->close();
+    }
+
+    // A click on a row gives the focus to the sidebar's list; the arrows
+    // still seek and change the volume, and do not scroll the list.
+    void arrowsActAfterClickingASidebarRow()
+    {
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        QWidget *row = screen->FindItem(kVideo);
+        QVERIFY(row && row->isVisible());
+        QSignalSpy reports(win->Engine(), &Decoder::Playing);
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 1, 10000);
+        QWidget *focus = win->focusWidget();
+        QVERIFY(focus && focus != win.get() && win->Sidebar()->isAncestorOf(focus));
+        const auto seekedTo = [&reports] {
+            for (const auto &report : Reports(reports))
+                if (report.second)
+                    return report.first;
+            return -1;
+        };
+
+        QSlider *gain = win->PlayerArea()->Foot()->Gain()->Slider();
+        const int volume = gain->value();
+        QTest::keyClick(focus, Qt::Key_Up);
+        QCOMPARE(gain->value(), volume + 1);
+        QTest::keyClick(focus, Qt::Key_Down);
+        QTest::keyClick(focus, Qt::Key_Down);
+        QCOMPARE(gain->value(), volume - 1);
+
+        QTest::keyClick(focus, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(seekedTo() >= 10, 10000);
+        const int there = seekedTo();
+        reports.clear();
+        QTest::keyClick(focus, Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(seekedTo() >= 0, 10000);
+        QVERIFY2(seekedTo() <= there - 5, qPrintable(QStringLiteral("%1 then %2").arg(there).arg(seekedTo())));
+        QCOMPARE(win->focusWidget(), focus);
+        win->close();
     }
 
     void wheelSteps_data()

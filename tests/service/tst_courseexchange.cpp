@@ -401,20 +401,26 @@ private slots:
         QCOMPARE(reply.hasGroupInfo, groupInfo);
     }
 
+    // A database that refuses the reply keeps its documents and sync stamp,
+    // so the next opening asks again; the course still opens, with the
+    // documents received, and the failure is reported once.
     void failingDatabaseKeepsDocuments_data()
     {
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<bool>("requestSent");
+        QTest::addColumn<bool>("lastStored");
         QTest::newRow("course update fails") << "CREATE TRIGGER broken BEFORE UPDATE ON courses "
-                                                "BEGIN SELECT RAISE(ABORT, 'disk gone'); END" << true;
+                                                "BEGIN SELECT RAISE(ABORT, 'disk gone'); END" << true << false;
         QTest::newRow("group update fails after the course update")
-            << "CREATE TRIGGER broken BEFORE UPDATE ON licenses BEGIN SELECT RAISE(ABORT, 'disk gone'); END" << true;
-        QTest::newRow("course query fails") << "ALTER TABLE courses RENAME TO gone" << false;
+            << "CREATE TRIGGER broken BEFORE UPDATE ON licenses BEGIN SELECT RAISE(ABORT, 'disk gone'); END" << true
+            << true;
+        QTest::newRow("course query fails") << "ALTER TABLE courses RENAME TO gone" << false << false;
     }
     void failingDatabaseKeepsDocuments()
     {
         QFETCH(QString, breakage);
         QFETCH(bool, requestSent);
+        QFETCH(bool, lastStored);
         ServiceTestbed::Row row;
         m_bed.AddCourse(row);
         QSqlQuery query;
@@ -428,10 +434,17 @@ private slots:
         if (!requestSent)
             QVERIFY(query.exec("ALTER TABLE gone RENAME TO courses"));
         QCOMPARE(outcome.failures.size(), 1);
-        QVERIFY(outcome.opened.isEmpty());
         QCOMPARE(m_bed.Requests("POST", "/").size(), requestSent ? 1 : 0);
         ExpectStoredDocumentsUntouched(row);
-        QCOMPARE(m_bed.Stored("last").toLongLong(), 1000);
+        QCOMPARE(m_bed.Stored("last").toLongLong() > 1000, lastStored);
+        QCOMPARE(outcome.opened.size(), requestSent ? 1 : 0);
+        if (requestSent) {
+            const OpenedCourse &opened = outcome.opened.first();
+            QCOMPARE(opened.info.value("name").toString(), QStringLiteral("Course one"));
+            QCOMPARE(opened.data.size(), 6);
+            QCOMPARE(opened.user, Object(m_bed.fixture->Read(m_bed.fixture->GroupDir() + "/user.json")));
+            QCOMPARE(session.User(), opened.user);
+        }
     }
 
     void vanishedCourseRemovesItsGroup()

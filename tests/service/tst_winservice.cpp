@@ -9,8 +9,10 @@
 #include "Decoder.h"
 #include "Languages.h"
 #include "MError.h"
+#include "MImage.h"
 #include "MLoad.h"
 #include "Resources.h"
+#include "WDialog.h"
 #include "SCourse.h"
 #include "ServiceTestbed.h"
 #include "WLogo.h"
@@ -20,10 +22,14 @@
 #include "Win.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTranslator>
@@ -42,6 +48,17 @@ QByteArray PlaybackRecord(const QByteArray &lid, const QByteArray &cid, char end
 QString OverlayMessage(const Win &win)
 {
     return win.ErrorOverlay()->findChild<QLabel *>(QStringLiteral("Message"))->text();
+}
+
+QByteArray Png()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 int QueuedRows()
@@ -165,6 +182,99 @@ private slots:
         win.CloseCourse(0, 0, QString());
         QVERIFY(!win.CourseOpen());
         win.CloseCourse(550, 0, QString()); // nothing is open: nothing happens
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+
+    // On the first opening the course picture is not on disk when the course
+    // shows; it appears once fetched, unless the user has moved on.
+    void coursePictureAfterItsFetch_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("an item opened") << "item";
+        QTest::newRow("an error shown") << "error";
+        QTest::newRow("the course closed") << "close";
+    }
+    void coursePictureAfterItsFetch()
+    {
+        QFETCH(QString, meanwhile);
+        m_bed.AddCourse(ServiceTestbed::Row());
+        const QString userPath = m_bed.fixture->GroupDir() + "/user.json";
+        const QByteArray user = m_bed.fixture->Read(userPath);
+        const QByteArray picture = m_bed.fixture->Read("img/course.png");
+        const auto restore = qScopeGuard([&] {
+            m_bed.fixture->Write(userPath, user);
+            m_bed.fixture->Write("img/course.png", picture);
+        });
+        m_bed.fixture->Write(userPath, R"({"confs": 1, "exams": []})"); // the exam is unpublished
+        m_bed.fixture->Write("img/course.png", Png());
+        m_bed.SetFaults(R"({"faults": [{"file": "course.png", "stall_ms": 60000}]})");
+        Win win;
+        WMain *area = win.PlayerArea();
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        const QString file = m_bed.CourseFolder() + "/data/course.png";
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(area->Image()->isHidden());
+
+        if (meanwhile == "item") {
+            WContent *exam = win.Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(CourseFixture::kOpenExam));
+            QVERIFY(exam);
+            win.OpenItem(exam);
+            QCOMPARE(win.CurrentItem(), exam);
+        } else if (meanwhile == "error") {
+            emit win.Engine()->Error(611, -5, QString());
+            QVERIFY(win.ErrorOverlay()->isVisible());
+        } else if (meanwhile == "close") {
+            win.CloseCourse(0, 0, QString());
+        }
+        m_bed.SetFaults(R"({"faults": []})"); // the stall ends
+        // The file is committed in the handler that reports the fetch.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 15000);
+
+        QCOMPARE(area->Image()->isVisible(), meanwhile.isEmpty());
+        QCOMPARE(win.ErrorOverlay()->isVisible(), meanwhile == "error");
+        QCOMPARE(area->Logo()->isVisible(), meanwhile == "close");
+        QCOMPARE(win.CurrentItem() != nullptr, meanwhile == "item");
+    }
+
+    // A database that refuses the reply's documents: the course opens with
+    // the documents received, the error is reported once, and behind the
+    // report the window is usable again.
+    void refusedStoreLeavesTheWindowUsable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("course row") << "courses";
+        QTest::newRow("group row") << "licenses";
+    }
+    void refusedStoreLeavesTheWindowUsable()
+    {
+        QFETCH(QString, table);
+        const ServiceTestbed::Row row;
+        m_bed.AddCourse(row);
+        QSqlQuery query;
+        QVERIFY2(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk gone'); END").arg(table)),
+                 qPrintable(query.lastError().text()));
+        const auto repair = qScopeGuard([] { QSqlQuery().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")); });
+        Win win;
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QCOMPARE(m_bed.Stored("info").toByteArray(), row.info);
+
+        QList<WDialog *> reports;
+        QTRY_VERIFY_WITH_TIMEOUT(!(reports = win.findChildren<WDialog *>()).isEmpty(), 15000);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first()->isVisible());
+        QVERIFY(qobject_cast<QLabel *>(reports.first()->Content())->text().contains("disk gone"));
+        reports.first()->reject();
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QVERIFY(win.CourseOpen());
+        QCOMPARE(win.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(win.Sidebar()->isEnabled());
+        QVERIFY(win.Sidebar()->CourseScreen()->isVisible());
+        QVERIFY(win.PlayerArea()->Load()->isHidden());
         QVERIFY(!win.ErrorOverlay()->isVisible());
     }
 
