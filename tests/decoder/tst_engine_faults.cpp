@@ -1,4 +1,5 @@
-// Faults of the playback engine found in review, each shown on real sound
+// Stops and queued opens, pauses while opening, files without sound, positions,
+// the end of media and absurd streams, each shown on real sound
 // (PulseAudio null sink) with short media made at test time.
 #include "Config.h"
 #include "Database.h"
