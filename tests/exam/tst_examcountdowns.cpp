@@ -1,0 +1,174 @@
+#include "ExamClock.h"
+#include "ExamTimer.h"
+#include "RetakeCountdown.h"
+
+#include <QtTest>
+
+class TestExamCountdowns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void manualTicksFallDueOncePerSecondInTimeOrder();
+    void manualTickerRestartsItsSecondFromStart();
+    void systemTickerStartsAndStops();
+    void oneMinuteExamCountsDownToTimeOver();
+    void examWithoutTimeHasNoCountdown();
+    void stoppedExamTimerStaysQuiet();
+    void retakeWaitShowsAtOnceAndEndsAfterTheLastSecond();
+};
+
+namespace {
+
+QStringList Texts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &call : spy)
+        texts << call.at(0).toString();
+    return texts;
+}
+
+} // namespace
+
+void TestExamCountdowns::manualTicksFallDueOncePerSecondInTimeOrder()
+{
+    ManualExamClock clock(5000);
+    QObject owner;
+    SecondTicker *a = clock.NewTicker(&owner);
+    QStringList order;
+    QObject::connect(a, &SecondTicker::Tick, [&] { order << QStringLiteral("a@%1").arg(clock.NowMs()); });
+    a->Start();
+    clock.Advance(500);
+    SecondTicker *b = clock.NewTicker(&owner);
+    QObject::connect(b, &SecondTicker::Tick, [&] { order << QStringLiteral("b@%1").arg(clock.NowMs()); });
+    b->Start();
+
+    clock.Advance(499);
+    QVERIFY(order.isEmpty());
+    clock.Advance(2500);
+    QCOMPARE(order, QStringList({"a@6000", "b@6500", "a@7000", "b@7500", "a@8000"}));
+    QCOMPARE(clock.NowMs(), qint64(8499));
+
+    b->Stop();
+    QVERIFY(!b->IsActive());
+    order.clear();
+    clock.Advance(1000);
+    QCOMPARE(order, QStringList({"a@9000"}));
+}
+
+void TestExamCountdowns::manualTickerRestartsItsSecondFromStart()
+{
+    ManualExamClock clock;
+    QObject owner;
+    SecondTicker *ticker = clock.NewTicker(&owner);
+    QSignalSpy ticks(ticker, &SecondTicker::Tick);
+    ticker->Start();
+    clock.Advance(700);
+    ticker->Start();
+    clock.Advance(999);
+    QCOMPARE(ticks.count(), 0);
+    clock.Advance(1);
+    QCOMPARE(ticks.count(), 1);
+}
+
+void TestExamCountdowns::systemTickerStartsAndStops()
+{
+    SystemExamClock clock;
+    QObject owner;
+    SecondTicker *ticker = clock.NewTicker(&owner);
+    QVERIFY(!ticker->IsActive());
+    ticker->Start();
+    QVERIFY(ticker->IsActive());
+    ticker->Stop();
+    QVERIFY(!ticker->IsActive());
+    QVERIFY(clock.NowMs() > 1600000000000);  // well after 2020
+}
+
+void TestExamCountdowns::oneMinuteExamCountsDownToTimeOver()
+{
+    ManualExamClock clock;
+    ExamTimer timer(clock);
+    QSignalSpy labels(&timer, &ExamTimer::Label);
+    QSignalSpy over(&timer, &ExamTimer::TimeOver);
+
+    timer.Start(1);
+    QCOMPARE(Texts(labels), QStringList({"00:01:00"}));
+
+    clock.Advance(60999);
+    QCOMPARE(over.count(), 0);
+    QVERIFY(timer.IsRunning());
+    clock.Advance(1);
+    QCOMPARE(over.count(), 1);
+    QVERIFY(!timer.IsRunning());
+
+    QStringList expected({"00:01:00", "00:01:00"});
+    for (int left = 59; left >= 0; --left)
+        expected << QStringLiteral("00:00:%1").arg(left, 2, 10, QLatin1Char('0'));
+    QCOMPARE(Texts(labels), expected);
+
+    clock.Advance(5000);
+    QCOMPARE(labels.count(), expected.size());
+    QCOMPARE(over.count(), 1);
+}
+
+void TestExamCountdowns::examWithoutTimeHasNoCountdown()
+{
+    ManualExamClock clock;
+    ExamTimer timer(clock);
+    QSignalSpy labels(&timer, &ExamTimer::Label);
+    QSignalSpy over(&timer, &ExamTimer::TimeOver);
+    timer.Start(0);
+    clock.Advance(3600 * 1000);
+    QVERIFY(!timer.IsRunning());
+    QCOMPARE(labels.count(), 0);
+    QCOMPARE(over.count(), 0);
+}
+
+void TestExamCountdowns::stoppedExamTimerStaysQuiet()
+{
+    ManualExamClock clock;
+    ExamTimer timer(clock);
+    QSignalSpy over(&timer, &ExamTimer::TimeOver);
+    timer.Start(1);
+    clock.Advance(30000);
+    timer.Stop();
+    clock.Advance(60000);
+    QCOMPARE(over.count(), 0);
+
+    // A new attempt counts from its own start.
+    timer.Start(1);
+    clock.Advance(60999);
+    QCOMPARE(over.count(), 0);
+    clock.Advance(1);
+    QCOMPARE(over.count(), 1);
+}
+
+void TestExamCountdowns::retakeWaitShowsAtOnceAndEndsAfterTheLastSecond()
+{
+    ManualExamClock clock;
+    RetakeCountdown wait(clock);
+    QSignalSpy labels(&wait, &RetakeCountdown::Label);
+    QSignalSpy finished(&wait, &RetakeCountdown::Finished);
+
+    wait.Start(62);
+    QCOMPARE(labels.count(), 1);
+    QCOMPARE(labels.at(0).at(0).toString(), QStringLiteral("› شرکت مجدد در آزمون پس از: 1:2"));
+    clock.Advance(2000);
+    QCOMPARE(labels.last().at(0).toString(), QStringLiteral("› شرکت مجدد در آزمون پس از: 0"));
+
+    clock.Advance(58999);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(wait.IsRunning());
+    clock.Advance(1);
+    QCOMPARE(labels.last().at(0).toString(), QStringLiteral("› شرکت مجدد در آزمون پس از: 1"));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(labels.count(), 62);
+    QVERIFY(!wait.IsRunning());
+
+    clock.Advance(10000);
+    QCOMPARE(labels.count(), 62);
+    QCOMPARE(finished.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestExamCountdowns)
+#include "tst_examcountdowns.moc"
