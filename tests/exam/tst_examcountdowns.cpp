@@ -90,6 +90,8 @@ void TestExamCountdowns::oneMinuteExamCountsDownToTimeOver()
     ExamTimer timer(clock);
     QSignalSpy labels(&timer, &ExamTimer::Label);
     QSignalSpy over(&timer, &ExamTimer::TimeOver);
+    QString shownAtTimeOver;
+    connect(&timer, &ExamTimer::TimeOver, [&] { shownAtTimeOver = labels.last().at(0).toString(); });
 
     timer.Start(1);
     QCOMPARE(Texts(labels), QStringList({"00:01:00"}));
@@ -99,6 +101,7 @@ void TestExamCountdowns::oneMinuteExamCountsDownToTimeOver()
     QVERIFY(timer.IsRunning());
     clock.Advance(1);
     QCOMPARE(over.count(), 1);
+    QCOMPARE(shownAtTimeOver, QStringLiteral("00:00:00"));
     QVERIFY(!timer.IsRunning());
 
     QStringList expected({"00:01:00", "00:01:00"});

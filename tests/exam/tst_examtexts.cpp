@@ -16,7 +16,7 @@ private slots:
     void retakeLabel();
     void timerLabel_data();
     void timerLabel();
-    void resultLabels();
+    void resultAndNoticeLabels();
 };
 
 namespace {
@@ -134,12 +134,14 @@ void TestExamTexts::timerLabel()
     QCOMPARE(TimerLabel(seconds), text);
 }
 
-void TestExamTexts::resultLabels()
+void TestExamTexts::resultAndNoticeLabels()
 {
     QCOMPARE(ResultLabel(2, 3, true),
              QStringLiteral("<div style='color:#098'>› پاسخ صحیح به 2 از 3 سوال، حداقل نمره کسب شد.</div>"));
     QCOMPARE(ResultLabel(0, 0, false),
              QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به 0 از 0 سوال، حداقل نمره کسب نشد.</div>"));
+    QCOMPARE(TimeOverLabel(), QStringLiteral("› زمان آزمون پایان یافت."));
+    QCOMPARE(ConnectionErrorLabel(), QStringLiteral("› ارتباط با سرور برقرار نشد."));
 }
 
 QTEST_APPLESS_MAIN(TestExamTexts)
