@@ -1,0 +1,278 @@
+#include "MExam.h"
+
+#include "BLoad.h"
+#include "ExamClock.h"
+#include "ExamFlow.h"
+#include "ExamGrading.h"
+#include "ExamTexts.h"
+#include "ExamTimer.h"
+#include "RetakeCountdown.h"
+#include "RetakeStore.h"
+#include "WExam.h"
+#include "WLoad.h"
+#include "WQuestion.h"
+
+#include <QLabel>
+#include <QScroller>
+#include <QVBoxLayout>
+
+namespace {
+// The timer label floats above the page's lower left corner.
+constexpr int kTimerX = 18;
+constexpr int kTimerBottom = 48;
+constexpr int kTimerHeight = 34;
+
+const char kPageStyle[] =
+    "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
+    "QRadioButton::indicator::unchecked {border: 2px solid #AAA}QRadioButton::indicator::checked {border: 2px "
+    "solid #AAA}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; "
+    "font-weight: bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: "
+    "#555; font-weight: bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: "
+    "bold}#error {color: #B05; font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}";
+
+QLabel *PageLabel(const QString &name, const QString &text = QString())
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+ExamStanding Standing(const WExam &exam)
+{
+    return {exam.Passed(), exam.Online(), exam.WaitMinutes(), ReadRetakeReference(exam.Id())};
+}
+}
+
+MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
+    : QScrollArea(parent)
+    , m_clock(clock)
+    , m_check(std::move(check))
+    , m_timerLabel(new QLabel(QStringLiteral("00:00:00"), this))
+{
+    setStyleSheet(QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    // Persian pages, whatever the interface language.
+    setLayoutDirection(Qt::RightToLeft);
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+
+    m_timerLabel->setObjectName(QStringLiteral("timer"));
+    m_timerLabel->setStyleSheet(QStringLiteral(
+        "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px"));
+    m_timerLabel->setFixedHeight(kTimerHeight);
+    m_timerLabel->setContentsMargins(15, 0, 15, 0);
+    m_timerLabel->hide();
+}
+
+void MExam::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    m_timerLabel->move(kTimerX, height() - kTimerBottom);
+}
+
+void MExam::Show(WExam *exam)
+{
+    if (!exam)
+        return;
+    if (exam == m_exam) {
+        ClearAnswers();
+        show();
+        return;
+    }
+    m_timerLabel->hide();
+    if (m_page) {
+        // The old page's countdowns must not tick into the new one.
+        m_examTimer->Stop();
+        m_retake->Stop();
+        takeWidget()->deleteLater();
+    }
+    m_exam = exam;
+    BuildPage();
+
+    const ExamStanding standing = Standing(*exam);
+    if (StateOnShow(standing, m_clock.NowSeconds()) == ExamState::Waiting)
+        RetakeWait(RetakeSecondsLeft(standing, m_clock.NowSeconds()));
+    else
+        m_start->show();
+    show();
+}
+
+void MExam::BuildPage()
+{
+    m_page = new QWidget;
+    m_page->setStyleSheet(QLatin1String(kPageStyle));
+    auto *column = new QVBoxLayout(m_page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(5);
+
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("head"));
+    auto *headColumn = new QVBoxLayout(head);
+    headColumn->setContentsMargins(20, 20, 20, 20);
+    headColumn->setSpacing(0);
+    auto *title = new QLabel(QStringLiteral("<div style='font-size: 18px; font-weight: bold; text-align: center'>")
+                             + m_exam->NameKey() + QStringLiteral("</div>"));
+    title->setWordWrap(true);
+    headColumn->addWidget(title);
+    const QString conditions = ConditionsLine(
+        {m_exam->Passed(), m_exam->IsPrerequisite(), m_exam->Mark(), m_exam->Minutes(), m_exam->WaitMinutes()});
+    if (!conditions.isEmpty()) {
+        QLabel *feature = PageLabel(QStringLiteral("feature"), conditions);
+        feature->show();
+        headColumn->addWidget(feature);
+    }
+    column->addWidget(head);
+
+    m_questionsBox = new QWidget;
+    auto *questions = new QVBoxLayout(m_questionsBox);
+    questions->setContentsMargins(0, 0, 0, 0);
+    questions->setSpacing(0);
+    m_questions.clear();
+    for (const Question &question : m_exam->Questions()) {
+        auto *widget = new WQuestion(m_questions.size() + 1, question, m_pictureFolder);
+        m_questions.append(widget);
+        questions->addWidget(widget);
+    }
+    m_questionsBox->hide();
+    column->addWidget(m_questionsBox);
+
+    m_end = new BLoad(tr("End Exam"));
+    m_end->hide();
+    m_start = new BLoad(tr("Start Exam"));
+    m_start->hide();
+    column->addWidget(m_end);
+    column->addWidget(m_start);
+    column->addSpacing(5);
+    m_connectionError = PageLabel(QStringLiteral("error"), ConnectionErrorLabel());
+    m_timeOver = PageLabel(QStringLiteral("error"), TimeOverLabel());
+    m_result = PageLabel(QStringLiteral("result"));
+    m_wait = PageLabel(QStringLiteral("error"));
+    for (QLabel *label : {m_connectionError, m_timeOver, m_result, m_wait})
+        column->addWidget(label);
+    column->addStretch();
+
+    m_examTimer = new ExamTimer(m_clock, m_page);
+    m_retake = new RetakeCountdown(m_clock, m_page);
+    connect(m_examTimer, &ExamTimer::Label, m_timerLabel, &QLabel::setText);
+    connect(m_examTimer, &ExamTimer::TimeOver, this, [this] {
+        m_timeOver->show();
+        emit m_end->Clicked();
+    });
+    connect(m_retake, &RetakeCountdown::Label, m_wait, &QLabel::setText);
+    connect(m_retake, &RetakeCountdown::Finished, this, [this] {
+        for (QLabel *label : {m_result, m_timeOver, m_wait})
+            label->hide();
+        m_start->show();
+    });
+    connect(m_end, &BLoad::Clicked, this, &MExam::EndExam);
+    connect(m_start, &BLoad::Clicked, this, &MExam::StartStep);
+    setWidget(m_page);
+}
+
+void MExam::StartStep()
+{
+    const ExamStanding standing = Standing(*m_exam);
+    if (StateOnStart(standing) == ExamState::Running) {
+        StartExam();
+        return;
+    }
+    m_start->SetBusy(true);
+    m_start->Ring()->SetProgress(0);
+    m_connectionError->hide();
+    // The reply may come after another exam's page has replaced this one.
+    QPointer<QWidget> page = m_page;
+    m_check(m_exam->Id(), [this, page](int error, int wait) {
+        if (page && page == m_page)
+            OnCheck(error, wait);
+    });
+}
+
+void MExam::OnCheck(int error, int wait)
+{
+    m_start->SetBusy(false);
+    m_start->Ring()->SetProgress(1);
+    const CheckOutcome outcome = OnStartCheck(Standing(*m_exam), error != 0, wait, m_clock.NowSeconds());
+    switch (outcome.state) {
+    case ExamState::NoConnection:
+        m_connectionError->show();
+        break;
+    case ExamState::Running:
+        StartExam();
+        break;
+    case ExamState::Waiting:
+        StoreRetakeReference(m_exam->Id(), outcome.reference);
+        RetakeWait(outcome.waitSeconds);
+        break;
+    default:
+        break;
+    }
+}
+
+void MExam::StartExam()
+{
+    ClearAnswers();
+    m_exam->SetRunning(true);
+    m_questionsBox->setStyleSheet(QString());
+    m_questionsBox->show();
+    m_result->hide();
+    m_timeOver->hide();
+    m_end->show();
+    m_start->hide();
+    if (m_exam->Minutes() == 0)
+        return;
+    m_examTimer->Start(m_exam->Minutes());
+    m_timerLabel->adjustSize();
+    m_timerLabel->show();
+    m_timerLabel->raise();
+}
+
+void MExam::EndExam()
+{
+    m_exam->SetRunning(false);
+    m_examTimer->Stop();
+    m_timerLabel->hide();
+    m_questionsBox->hide();
+    m_result->show();
+    m_end->hide();
+
+    ExamAttempt attempt{m_exam->Id(), m_exam->Mark(), m_exam->WaitMinutes(), m_exam->Online(), m_exam->Passed(), {}};
+    for (const WQuestion *question : qAsConst(m_questions))
+        attempt.answers.append({question->Id(), question->Selected()});
+    const ExamGrade grade = GradeAttempt(attempt);
+    m_result->setText(grade.resultLabel);
+    switch (grade.state) {
+    case ExamState::Passed:
+        // Marks the right option of every question.
+        m_questionsBox->setStyleSheet(QStringLiteral("#answer {color: #098}"));
+        m_questionsBox->show();
+        break;
+    case ExamState::Waiting:
+        StoreRetakeReference(m_exam->Id(), m_clock.NowSeconds());
+        RetakeWait(grade.waitSeconds);
+        break;
+    default:
+        m_start->show();
+        break;
+    }
+    if (!grade.record)
+        return;
+    m_exam->SetPassed(grade.passedAfter);
+    emit AttemptRecorded(m_exam, grade.payload);
+}
+
+void MExam::RetakeWait(qint64 seconds)
+{
+    m_start->hide();
+    m_wait->show();
+    m_retake->Start(seconds);
+}
+
+void MExam::ClearAnswers()
+{
+    for (WQuestion *question : qAsConst(m_questions))
+        question->ClearAnswer();
+}

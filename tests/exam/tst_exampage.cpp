@@ -1,0 +1,241 @@
+// The exam page on a manual clock: what it shows in each state, the
+// countdown that ends an attempt, grading with its result, record and retake
+// wait, and a wait that outlives the page. Exams here are not on-line, so the
+// page never asks the course service.
+
+#include "BLoad.h"
+#include "Config.h"
+#include "CourseDocuments.h"
+#include "Database.h"
+#include "ExamClock.h"
+#include "ExamGrading.h"
+#include "ExamTexts.h"
+#include "MExam.h"
+#include "Random.h"
+#include "Resources.h"
+#include "RowLook.h"
+#include "RetakeStore.h"
+#include "WExam.h"
+#include "WQuestion.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kStartMs = 1'700'000'000'000;
+const QByteArray kExamId = QByteArray::fromHex("5f00000000000000000000e1");
+
+QString Hex(int last)
+{
+    return QStringLiteral("5f00000000000000000000%1").arg(last, 2, 16, QLatin1Char('0'));
+}
+
+// An exam of `questions` questions; the first has six options written, of
+// which the reader keeps four.
+ContentEntry ExamEntry(int minutes, int mark, int wait, int questions = 3)
+{
+    QJsonArray items;
+    for (int i = 0; i < questions; ++i) {
+        QJsonArray opts{"<a href='https://example.org/'>right</a>", "wrong"};
+        if (i == 0)
+            opts = QJsonArray{"right", "b", "c", "d", "e", "f"};
+        items.append(QJsonObject{{"_id", Hex(0xa1 + i)}, {"desc", QStringLiteral("<b>Q%1</b>").arg(i)}, {"opts", opts}});
+    }
+    return ReadEntry(QJsonObject{{"type", "exm"}, {"_id", QString::fromLatin1(kExamId.toHex())}, {"name", "Final Exam"},
+                                 {"exam", QJsonObject{{"time", minutes}, {"mark", mark}, {"wait", wait}}},
+                                 {"items", items}});
+}
+
+void Click(BLoad *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Answer(const MExam &page, int question, int option)
+{
+    page.Questions().at(question)->Option(option)->click();
+}
+
+} // namespace
+
+class TestExamPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Config> m_config;
+    ManualExamClock m_clock{kStartMs};
+    bool m_checked = false;
+
+    std::unique_ptr<MExam> NewPage()
+    {
+        auto page = std::make_unique<MExam>(m_clock, [this](const QByteArray &, MExam::CheckDone) { m_checked = true; });
+        page->resize(600, 800);
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        InitResources();
+        QVERIFY(OpenDatabase(m_dir.path()));
+        m_config = std::make_unique<Config>();
+        ElisionMetrics();
+        SeedProgramRandom(7);
+    }
+
+    void pageBeforeAndWhileRunning()
+    {
+        WExam exam(ExamEntry(1, 50, 0), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->Show(&exam);
+        QVERIFY(page->isVisible());
+        QVERIFY(page->StartButton()->isVisible());
+        QVERIFY(!page->EndButton()->isVisible());
+        QVERIFY(!page->QuestionsBox()->isVisible());
+        QVERIFY(!page->TimerLabel()->isVisible());
+        auto *head = page->findChild<QWidget *>(QStringLiteral("head"));
+        QVERIFY(head);
+        QVERIFY(head->findChildren<QLabel *>().first()->text().contains(QStringLiteral(">final exam</div>")));
+        auto *feature = page->findChild<QLabel *>(QStringLiteral("feature"));
+        QVERIFY(feature);
+        QVERIFY(feature->text().contains(ConditionsLine({false, false, 50, 1, 0}).mid(80)));
+
+        // Four cells for six options written; texts are rich but open no link.
+        QCOMPARE(page->Questions().size(), 3);
+        QVERIFY(page->Questions().at(0)->Option(3));
+        QVERIFY(!page->Questions().at(0)->Option(4));
+        QVERIFY(page->Questions().at(1)->Option(1));
+        QVERIFY(!page->Questions().at(1)->Option(2));
+        QCOMPARE(page->Questions().at(0)->objectName(), QString());
+        QCOMPARE(page->Questions().at(1)->objectName(), QStringLiteral("question"));
+        for (QLabel *label : page->QuestionsBox()->findChildren<QLabel *>()) {
+            QCOMPARE(label->textFormat(), Qt::RichText);
+            QVERIFY(!label->openExternalLinks());
+        }
+
+        Click(page->StartButton());
+        QVERIFY(exam.Running());
+        QVERIFY(page->QuestionsBox()->isVisible());
+        QVERIFY(page->EndButton()->isVisible());
+        QVERIFY(!page->StartButton()->isVisible());
+        QVERIFY(page->TimerLabel()->isVisible());
+        QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:01:00"));
+        QCOMPARE(page->TimerLabel()->pos(), QPoint(18, page->height() - 48));
+        QVERIFY(!m_checked);
+        Click(page->EndButton());
+        QVERIFY(!exam.Running());
+    }
+
+    void timeRunsOutAtTheTickShowingZero()
+    {
+        WExam exam(ExamEntry(1, 100, 0), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        QSignalSpy recorded(page.get(), &MExam::AttemptRecorded);
+        page->Show(&exam);
+        Click(page->StartButton());
+        Answer(*page, 0, 0);
+        Answer(*page, 2, 1);
+        m_clock.Advance(1000);
+        QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:01:00"));
+        m_clock.Advance(59'000);
+        QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:00:01"));
+        QVERIFY(exam.Running());
+        m_clock.Advance(1000);
+        QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:00:00"));
+        QVERIFY(!exam.Running());
+        QVERIFY(!page->TimerLabel()->isVisible());
+        QVERIFY(page->TimeOver()->isVisible());
+        QVERIFY(page->Result()->isVisible());
+        QCOMPARE(page->Result()->text(), ResultLabel(1, 3, false));
+        // Failed, offline, no wait: nothing recorded, a new start offered.
+        QCOMPARE(recorded.size(), 0);
+        QVERIFY(page->StartButton()->isVisible());
+        m_clock.Advance(5000);
+        QVERIFY(page->Result()->isVisible());
+    }
+
+    // A pass shows the right answers and is recorded once; a later attempt is
+    // graded but neither recorded nor delayed.
+    void passIsRecordedOnce()
+    {
+        WExam exam(ExamEntry(0, 67, 5), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        QSignalSpy recorded(page.get(), &MExam::AttemptRecorded);
+        page->Show(&exam);
+        Click(page->StartButton());
+        QVERIFY(!page->TimerLabel()->isVisible());
+        Answer(*page, 0, 0);
+        Answer(*page, 1, 0);
+        Click(page->EndButton());
+        QCOMPARE(page->Result()->text(), ResultLabel(2, 3, true));
+        QVERIFY(page->QuestionsBox()->isVisible());
+        QCOMPARE(page->QuestionsBox()->styleSheet(), QStringLiteral("#answer {color: #098}"));
+        QVERIFY(!page->StartButton()->isVisible());
+        QVERIFY(exam.Passed());
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().at(1).toByteArray(),
+                 ExamResultPayload(kExamId, 2, {{QByteArray::fromHex(Hex(0xa1).toLatin1()), 0},
+                                                {QByteArray::fromHex(Hex(0xa2).toLatin1()), 0}}));
+
+        // Showing the same exam again clears the answers and keeps the result.
+        page->Show(&exam);
+        QCOMPARE(page->Questions().at(0)->Selected(), -1);
+        QVERIFY(page->Result()->isVisible());
+
+        // Back from another exam, a failed attempt after the pass: graded,
+        // but no record and no wait.
+        WExam other(ExamEntry(0, 0, 0, 1), 2, nullptr, nullptr, nullptr, false);
+        page->Show(&other);
+        page->Show(&exam);
+        Click(page->StartButton());
+        Click(page->EndButton());
+        QCOMPARE(page->Result()->text(), ResultLabel(0, 3, false));
+        QVERIFY(exam.Passed());
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY(page->StartButton()->isVisible());
+        QVERIFY(!page->WaitLabel()->isVisible());
+        QCOMPARE(ReadRetakeReference(kExamId), 0);
+    }
+
+    void failedAttemptWaitsAndTheWaitOutlivesThePage()
+    {
+        WExam exam(ExamEntry(0, 50, 90), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->Show(&exam);
+        Click(page->StartButton());
+        Click(page->EndButton());
+        QCOMPARE(page->Result()->text(), ResultLabel(0, 3, false));
+        QCOMPARE(ReadRetakeReference(kExamId), m_clock.NowSeconds());
+        QVERIFY(page->WaitLabel()->isVisible());
+        QVERIFY(!page->StartButton()->isVisible());
+        QCOMPARE(page->WaitLabel()->text(), RetakeLabel(90 * 60));
+
+        // A new page (as after a restart) counts on from the stored time.
+        m_clock.Advance(30 * 60 * 1000);
+        WExam again(ExamEntry(0, 50, 90), 1, nullptr, nullptr, nullptr, false);
+        auto later = NewPage();
+        later->Show(&again);
+        QVERIFY(later->WaitLabel()->isVisible());
+        QVERIFY(!later->StartButton()->isVisible());
+        QCOMPARE(later->WaitLabel()->text(), RetakeLabel(60 * 60));
+        m_clock.Advance(60 * 60 * 1000);
+        QVERIFY(later->StartButton()->isVisible());
+        QVERIFY(!later->WaitLabel()->isVisible());
+        QVERIFY(!later->Result()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestExamPage)
+#include "tst_exampage.moc"
