@@ -6,7 +6,9 @@
 #include "Database.h"
 #include "Decoder.h"
 #include "ErrorCodes.h"
+#include "ExamClock.h"
 #include "MError.h"
+#include "MExam.h"
 #include "MText.h"
 #include "Platform.h"
 #include "RowLook.h"
@@ -44,7 +46,7 @@ constexpr int kSidebarMaxWidth = 350;
 constexpr int kGripSize = 16;
 }
 
-Win::Win()
+Win::Win(ExamClock *examClock)
     : QFrame(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_course(m_network)
     , m_pictures(m_network)
@@ -75,7 +77,15 @@ Win::Win()
 
     ItemIcon(QStringLiteral("vid"));
     m_text = new MText(m_main);
-    m_main->SetViews(m_text, nullptr);
+    if (!examClock) {
+        m_systemClock = std::make_unique<SystemExamClock>();
+        examClock = m_systemClock.get();
+    }
+    m_examPage = new MExam(
+        *examClock, [this](const QByteArray &examId, MExam::CheckDone done) { CheckExam(examId, std::move(done)); },
+        m_main);
+    connect(m_examPage, &MExam::AttemptRecorded, this, &Win::ExamResult);
+    m_main->SetViews(m_text, m_examPage);
 
     m_decoder = std::make_unique<Decoder>();
     ConnectEngine();
@@ -217,6 +227,7 @@ void Win::ShowCourse(const OpenedCourse &course)
     const CourseInfo info = ReadCourseInfo(course.info);
     m_courseName = info.name;
     m_main->PrepareCourse(m_course.PictureFolder(), info.img);
+    m_examPage->SetPictureFolder(m_course.PictureFolder());
     m_side->OpenCourse(course.folder, course.info, course.data, course.user);
     FinishOpen(kNoError, 0, QString());
     // On a first opening the picture is not on disk yet: the area shows it
@@ -295,6 +306,14 @@ void Win::CheckExam(const QByteArray &payload, std::function<void(int error, int
 void Win::AddPassedExam(const QByteArray &examId)
 {
     m_course.AddPassedExam(examId);
+}
+
+void Win::ExamResult(WExam *exam, const QByteArray &payload)
+{
+    Upload(-2, payload, false);
+    // The lessons behind the exam read its passed flag when they are opened.
+    if (exam->Passed())
+        AddPassedExam(exam->Id());
 }
 
 void Win::ShowUpdateNotice(int code)

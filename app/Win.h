@@ -17,6 +17,8 @@
 #include <memory>
 
 class Decoder;
+class ExamClock;
+class MExam;
 class KeyRouter;
 class MError;
 class MText;
@@ -36,7 +38,8 @@ class Win : public QFrame, public MainWindow
     Q_OBJECT
 
 public:
-    Win();
+    // examClock: the exam page's time; null for the system clock.
+    explicit Win(ExamClock *examClock = nullptr);
     ~Win() override;
 
     // The window of this run, or nullptr before it is built.
@@ -71,6 +74,7 @@ public:
     void ShowLibrary();
 
     WMain *PlayerArea() const { return m_main; }
+    MExam *ExamPage() const { return m_examPage; }
     WSide *Sidebar() const { return m_side; }
     MError *ErrorOverlay() const;
     Decoder *Engine() const { return m_decoder.get(); }
@@ -119,6 +123,9 @@ private:
     void ToggleFullScreen();
     void SeekBy(int seconds);
     void ShowExamActive();
+    // An exam attempt that counts: reported at once, and a pass kept in the
+    // user document.
+    void ExamResult(WExam *exam, const QByteArray &payload);
     // Leaves the current item: its position is stored, its playback log
     // sent (only queued while the window closes) and the engine stopped.
     void SaveAndStop(bool closingCourse, bool closingWindow);
@@ -149,6 +156,8 @@ private:
     WMain *m_main;
     WSide *m_side;
     MText *m_text;
+    std::unique_ptr<ExamClock> m_systemClock;
+    MExam *m_examPage;
     PlaybackPositions m_positions;
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;

@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "Decoder.h"
 #include "ErrorCodes.h"
+#include "MExam.h"
 #include "MText.h"
 #include "Platform.h"
 #include "SCourse.h"
@@ -57,6 +58,7 @@ void Win::OpenItem(WContent *item)
         m_main->ShowText();
     } else if (auto *exam = qobject_cast<WExam *>(item)) {
         m_currentExam = exam;
+        m_examPage->Show(exam);
         m_main->ShowExam();
     }
 }

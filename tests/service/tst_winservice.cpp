@@ -4,15 +4,22 @@
 // pictures, records made for the open course, and closing a course while one
 // of its lessons waits for a content server that stalls.
 
+#include "BLoad.h"
 #include "Config.h"
 #include "CourseFixture.h"
 #include "Decoder.h"
+#include "ExamClock.h"
+#include "ExamTexts.h"
 #include "Languages.h"
 #include "MError.h"
 #include "MImage.h"
+#include "MExam.h"
 #include "MLoad.h"
+#include "RetakeStore.h"
 #include "Resources.h"
 #include "WDialog.h"
+#include "WExam.h"
+#include "WQuestion.h"
 #include "SCourse.h"
 #include "ServiceTestbed.h"
 #include "WLogo.h"
@@ -25,7 +32,9 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QAbstractButton>
 #include <QImage>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QScopeGuard>
@@ -35,6 +44,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -328,6 +338,164 @@ private slots:
         QVERIFY(!win.PlayerArea()->Load()->isVisible());
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         m_bed.fixture->Write(userPath, user);
+    }
+
+    // Exams through the window: the course's exams are on-line, so every
+    // start asks the service first.
+private:
+    struct ExamCourse
+    {
+        QByteArray waitingExam = QByteArray::fromHex(CourseFixture::kExam);  // listed in waits.json
+        QByteArray gateExam = QByteArray::fromHex(CourseFixture::kOpenExam);  // not listed: starts at once
+        QByteArray lesson = QByteArray::fromHex("5f00000000000000000000f9");
+    };
+
+    // The data document and group files of a course with a prerequisite exam
+    // before a lesson; restored when the guard goes.
+    auto WriteExamCourse(int serviceWait)
+    {
+        const QStringList paths{m_bed.fixture->CourseDir() + "/data.json", m_bed.fixture->GroupDir() + "/user.json",
+                                m_bed.fixture->GroupDir() + "/waits.json"};
+        QList<QByteArray> before;
+        for (const QString &path : paths)
+            before << m_bed.fixture->Read(path);
+        auto exam = [](const char *id, int questions, int preq) {
+            QJsonArray items;
+            for (int i = 0; i < questions; ++i)
+                items.append(QJsonObject{{"_id", CourseFixture::kQuestions[i]}, {"desc", "<a href='x'>?</a>"},
+                                         {"opts", QJsonArray{"yes", "no"}}});
+            return QJsonObject{{"type", "exm"}, {"_id", id}, {"name", "Exam"}, {"stat", 1},
+                               {"exam", QJsonObject{{"mark", 50}, {"online", 1}, {"wait", 5}, {"time", 1}, {"preq", preq}}},
+                               {"items", items}};
+        };
+        const QJsonArray data{exam(CourseFixture::kExam, 1, 0), exam(CourseFixture::kOpenExam, 2, 1),
+                              QJsonObject{{"type", "txt"}, {"_id", "5f00000000000000000000f9"}, {"name", "Lesson"},
+                                          {"stat", 1}, {"text", "<p>Behind the exam</p>"}}};
+        m_bed.fixture->Write(paths[0], QJsonDocument(data).toJson());
+        m_bed.fixture->Write(paths[1], R"({"confs": 0, "exams": []})");
+        m_bed.fixture->Write(paths[2], QJsonDocument(QJsonObject{{CourseFixture::kExam, serviceWait}}).toJson());
+        return qScopeGuard([this, paths, before] {
+            for (int i = 0; i < paths.size(); ++i)
+                m_bed.fixture->Write(paths[i], before[i]);
+        });
+    }
+
+    static void Click(BLoad *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+private slots:
+
+    void passedExamOpensTheLessonBehindIt()
+    {
+        const auto restore = WriteExamCourse(0);
+        const ExamCourse ids;
+        m_bed.AddCourse(ServiceTestbed::Row());
+        ManualExamClock clock(1'700'000'000'000);
+        Win win(&clock);
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        SCourse *screen = win.Sidebar()->CourseScreen();
+        WContent *lesson = screen->FindItem(ids.lesson);
+        auto *exam = qobject_cast<WExam *>(screen->FindItem(ids.gateExam));
+        QVERIFY(lesson && exam);
+
+        win.OpenItem(lesson);
+        QVERIFY(win.ErrorOverlay()->isVisible());
+        QVERIFY(win.CurrentItem() != lesson);
+
+        win.OpenItem(exam);
+        MExam *page = win.ExamPage();
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->CurrentExam(), exam);
+        Click(page->StartButton());
+        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
+        QCOMPARE(m_bed.Requests("POST", "/").size(), 2); // the course, then the check
+        page->Questions().at(0)->Option(0)->click();
+        page->Questions().at(1)->Option(1)->click();
+
+        // Nothing else opens while the exam runs.
+        win.OpenItem(lesson);
+        QCOMPARE(win.CurrentItem(), exam);
+        const QString active = QCoreApplication::translate("Win", "Exam Active.");
+        auto notice = [&] {
+            const QList<QLabel *> labels = win.findChildren<QLabel *>();
+            return std::any_of(labels.cbegin(), labels.cend(),
+                               [&](QLabel *label) { return label->isVisible() && label->text().contains(active); });
+        };
+        QTRY_VERIFY(notice());
+        win.CloseCourse(0, 0, QString());
+        QVERIFY(win.CourseOpen());
+
+        // The time runs out at the tick that shows 00:00:00.
+        clock.Advance(60'000);
+        QVERIFY(exam->Running());
+        clock.Advance(1000);
+        QVERIFY(!exam->Running());
+        QVERIFY(page->TimeOver()->isVisible());
+        QVERIFY(exam->Passed());
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Uploads().size(), 1, 15000);
+        const QJsonObject record = m_bed.Uploads().first();
+        QCOMPARE(record.value("kind").toInt(), 111);
+        QCOMPARE(record.value("lid").toString(), QString(CourseFixture::kLid));
+        QCOMPARE(record.value("cid").toString(), QString(CourseFixture::kCid));
+        QCOMPARE(record.value("exam").toString(), QString(CourseFixture::kOpenExam));
+        QCOMPARE(record.value("correct").toInt(), 1);
+        const QJsonArray answers{QJsonObject{{"question", CourseFixture::kQuestions[0]}, {"option", 0}},
+                                 QJsonObject{{"question", CourseFixture::kQuestions[1]}, {"option", 1}}};
+        QCOMPARE(record.value("answers").toArray(), answers);
+        QTRY_COMPARE_WITH_TIMEOUT(QueuedRows(), 0, 15000);
+        QVERIFY(m_bed.Stored("user").toString().contains(QString(CourseFixture::kOpenExam)));
+
+        win.OpenItem(lesson);
+        QCOMPARE(win.CurrentItem(), lesson);
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+
+    // The start check's answer: a wait counts down from a stored reference
+    // time; no answer stores nothing and offers the start again.
+    void startCheck_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("wait") << true;
+        QTest::newRow("no connection") << false;
+    }
+    void startCheck()
+    {
+        QFETCH(bool, reachable);
+        QVERIFY(QSqlQuery().exec(QStringLiteral("DELETE FROM metas")));
+        const auto restore = WriteExamCourse(120);
+        const ExamCourse ids;
+        m_bed.AddCourse(ServiceTestbed::Row());
+        ManualExamClock clock(1'700'000'000'000);
+        Win win(&clock);
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        WContent *exam = win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam);
+        QVERIFY(exam);
+        win.OpenItem(exam);
+        MExam *page = win.ExamPage();
+        QVERIFY(page->StartButton()->isVisible());
+        if (!reachable)
+            m_bed.SetFaults(R"({"faults": [{"kind": 50, "drop": true}]})");
+        Click(page->StartButton());
+        QVERIFY(page->StartButton()->Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->StartButton()->Busy(), 15000);
+        QVERIFY(!win.ExamRunning());
+        if (reachable) {
+            // Five minutes of wait, of which the service says two are left.
+            QCOMPARE(ReadRetakeReference(ids.waitingExam), clock.NowSeconds() - 180);
+            QVERIFY(page->WaitLabel()->isVisible());
+            QVERIFY(!page->StartButton()->isVisible());
+            QCOMPARE(page->WaitLabel()->text(), RetakeLabel(120));
+            clock.Advance(1000);
+            QCOMPARE(page->WaitLabel()->text(), RetakeLabel(119));
+            clock.Advance(119'000);
+            QVERIFY(page->StartButton()->isVisible());
+        } else {
+            QVERIFY(page->ConnectionError()->isVisible());
+            QVERIFY(page->StartButton()->isVisible());
+            QCOMPARE(ReadRetakeReference(ids.waitingExam), 0);
+        }
     }
 };
 
