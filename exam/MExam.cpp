@@ -175,6 +175,9 @@ void MExam::BuildPage()
 
 void MExam::StartStep()
 {
+    // The rows of a closed course are gone; its page may linger unseen.
+    if (!m_exam)
+        return;
     const ExamStanding standing = Standing(*m_exam);
     if (StateOnStart(standing) == ExamState::Running) {
         StartExam();
@@ -186,7 +189,7 @@ void MExam::StartStep()
     // The reply may come after another exam's page has replaced this one.
     QPointer<QWidget> page = m_page;
     m_check(m_exam->Id(), [this, page](int error, int wait) {
-        if (page && page == m_page)
+        if (page && page == m_page && m_exam)
             OnCheck(error, wait);
     });
 }
@@ -232,6 +235,8 @@ void MExam::StartExam()
 
 void MExam::EndExam()
 {
+    if (!m_exam)
+        return;
     m_exam->SetRunning(false);
     m_examTimer->Stop();
     m_timerLabel->hide();
