@@ -10,7 +10,9 @@
 #include "ExamClock.h"
 #include "ExamGrading.h"
 #include "ExamTexts.h"
+#include "LImage.h"
 #include "MExam.h"
+#include "OptionPlacement.h"
 #include "Random.h"
 #include "Resources.h"
 #include "RowLook.h"
@@ -19,6 +21,8 @@
 #include "WQuestion.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -99,6 +103,7 @@ private slots:
     {
         WExam exam(ExamEntry(1, 50, 0), 1, nullptr, nullptr, nullptr, false);
         auto page = NewPage();
+        SeedProgramRandom(11);
         page->Show(&exam);
         QVERIFY(page->isVisible());
         QVERIFY(page->StartButton()->isVisible());
@@ -120,6 +125,20 @@ private slots:
         QVERIFY(!page->Questions().at(1)->Option(2));
         QCOMPARE(page->Questions().at(0)->objectName(), QString());
         QCOMPARE(page->Questions().at(1)->objectName(), QStringLiteral("question"));
+        // Each question draws its cells in page order from the program's generator.
+        SeedProgramRandom(11);
+        for (int q = 0; q < 3; ++q) {
+            const QVector<AnswerCell> cells = PlaceOptions(q == 0 ? 4 : 2);
+            for (int k = 0; k < cells.size(); ++k) {
+                QWidget *cell = page->Questions().at(q)->Option(k)->parentWidget();
+                auto *grid = qobject_cast<QGridLayout *>(cell->parentWidget()->layout());
+                QVERIFY(grid);
+                int row = -1, column = -1, rows = 0, columns = 0;
+                grid->getItemPosition(grid->indexOf(cell), &row, &column, &rows, &columns);
+                QCOMPARE(row, cells.at(k).row);
+                QCOMPARE(column, cells.at(k).column);
+            }
+        }
         for (QLabel *label : page->QuestionsBox()->findChildren<QLabel *>()) {
             QCOMPARE(label->textFormat(), Qt::RichText);
             QVERIFY(!label->openExternalLinks());
@@ -207,6 +226,33 @@ private slots:
         QVERIFY(page->StartButton()->isVisible());
         QVERIFY(!page->WaitLabel()->isVisible());
         QCOMPARE(ReadRetakeReference(kExamId), 0);
+    }
+
+    // A question's picture fills the width with its proportions kept; a
+    // missing one stays an empty label.
+    void questionPictures()
+    {
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(m_dir.filePath(QStringLiteral("q.png"))));
+        const QJsonArray items{QJsonObject{{"_id", Hex(0xa1)}, {"desc", "?"}, {"img", "q.png"}, {"opts", QJsonArray{"a", "b"}}},
+                               QJsonObject{{"_id", Hex(0xa2)}, {"desc", "?"}, {"img", "gone.png"}, {"opts", QJsonArray{"a"}}}};
+        WExam exam(ReadEntry(QJsonObject{{"type", "exm"}, {"_id", Hex(0xe5)}, {"name", "Pictures"}, {"items", items}}), 1,
+                   nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->SetPictureFolder(m_dir.path());
+        page->Show(&exam);
+        const QList<LImage *> images = page->findChildren<LImage *>(QStringLiteral("image"));
+        QCOMPARE(images.size(), 2);
+        QCOMPARE(images.at(0)->PictureWidth(), 200);
+        QCOMPARE(images.at(1)->PictureWidth(), 0);
+        page->show();
+        Click(page->StartButton());
+        // Narrower than the picture: it shrinks and keeps its proportions.
+        page->resize(151, 800);
+        QTRY_VERIFY(images.at(0)->width() < 200);
+        QCOMPARE(images.at(0)->height(), images.at(0)->width() * 100 / 200);
+        QVERIFY(images.at(1)->height() >= 1);
     }
 
     void failedAttemptWaitsAndTheWaitOutlivesThePage()

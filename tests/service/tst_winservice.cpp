@@ -479,9 +479,11 @@ private slots:
             m_bed.SetFaults(R"({"faults": [{"kind": 50, "drop": true}]})");
         Click(page->StartButton());
         QVERIFY(page->StartButton()->Busy());
+        Click(page->StartButton()); // ignored while the check is under way
         QTRY_VERIFY_WITH_TIMEOUT(!page->StartButton()->Busy(), 15000);
         QVERIFY(!win.ExamRunning());
         if (reachable) {
+            QCOMPARE(m_bed.Requests("POST", "/").size(), 2); // the course, then one check
             // Five minutes of wait, of which the service says two are left.
             QCOMPARE(ReadRetakeReference(ids.waitingExam), clock.NowSeconds() - 180);
             QVERIFY(page->WaitLabel()->isVisible());
