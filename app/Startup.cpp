@@ -6,6 +6,7 @@
 #include "Deployment.h"
 #include "Languages.h"
 #include "Platform.h"
+#include "Random.h"
 #include "Resources.h"
 #include "StyleSheet.h"
 #include "ToolkitArguments.h"
@@ -98,6 +99,9 @@ int RunQuillmoret(int argc, char *argv[])
     ToolkitArguments arguments(argc, argv);
     QApplication app(arguments.Count(), arguments.Values());
     PrepareApplication();
+    // A fixed seed puts the answers of exams where a test expects them.
+    if (qEnvironmentVariableIsSet("QL_RANDOM_SEED"))
+        SeedProgramRandom(quint32(qEnvironmentVariableIntValue("QL_RANDOM_SEED")));
 
     // The chosen language is stored in the database, so the report is in English.
     if (!OpenDatabase())

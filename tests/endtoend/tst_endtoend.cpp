@@ -9,6 +9,7 @@
 
 #include "DevServerProcess.h"
 #include "HttpClient.h"
+#include "OptionPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,6 +44,32 @@ const QPoint kListeningRowAfterChapters(607, 355);
 const QPoint kSecondSegment(622, 404);
 const QPoint kFullHdRow(596, 494);
 const QPoint kCloseButton(520, 32);
+const QPoint kCheckInRow(600, 352);
+const QPoint kSecondSegmentAfterCheckIn(633, 455);
+const QPoint kFullHdRowAfterCheckIn(596, 545);
+const QPoint kExamsSegment(600, 237);
+const QPoint kTimedRow(610, 362);
+const QPoint kRetakeRow(622, 397);
+
+// The exam page: its head, then the questions and their answers in two
+// columns (the first on the right), the buttons below.
+const QPoint kStartButton(274, 150);
+const QRect kStartArea(20, 130, 510, 60);
+const QRect kPageArea(1, 60, 547, 490);
+const int kAnswerX[2] = {521, 263};
+const int kAnswerRowHeight = 35;
+const QPoint kEndButtonAtBottom(274, 553);
+const QRgb kStartColour = qRgb(0x44, 0x00, 0x99);
+const QRgb kPassColour = qRgb(0x00, 0x99, 0x88);
+const QRgb kFailColour = qRgb(0xbb, 0x00, 0x55);
+// The program draws the places of the answers from its generator; the test
+// starts it with this seed and draws the same places.
+const quint32 kSeed = 1;
+
+const QString kLid = QStringLiteral("de0000000000000000000001");
+const QString kCheckIn = QStringLiteral("de00000000000000000001e1");
+const QString kTimed = QStringLiteral("de00000000000000000001e3");
+
 // A quarter of the way along the position bar of the control bar.
 const QPoint kSeekPoint(142, 550);
 const QRect kPlayerArea(1, 1, 547, 598);
@@ -95,10 +123,10 @@ double ShareNotBlack(const QImage &image)
     return double(lit) / ((image.height() / 3 + 1) * (image.width() / 3 + 1));
 }
 
-// Pixels near colour in the middle of the player area.
-int PixelsNear(QRgb colour)
+// Pixels near colour, by default in the middle of the player area.
+int PixelsNear(QRgb colour, const QRect &area = QRect(100, 150, 350, 300))
 {
-    const QImage image = Grab(QRect(100, 150, 350, 300));
+    const QImage image = Grab(area);
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -113,6 +141,13 @@ QString Language()
 {
     const QString language = qEnvironmentVariable("QL_LANGUAGE");
     return language.isEmpty() ? QStringLiteral("English") : language;
+}
+
+// Scrolls the exam page to its end.
+void ScrollToEnd()
+{
+    Xdo({"mousemove", "300", "300", "click", "--repeat", "10", "--delay", "50", "5"});
+    QTest::qWait(800);
 }
 
 void SaveScreenshot(const QString &name)
@@ -136,6 +171,7 @@ private:
     QProcess m_program;
     QString m_demo;
     QString m_profile;
+    QRandomGenerator m_places;
 
     QJsonArray Requests()
     {
@@ -218,6 +254,8 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_profile);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QL_RANDOM_SEED"), QString::number(kSeed));
+        m_places.seed(kSeed);
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start(qEnvironmentVariable("QUILLMORET"), QStringList());
@@ -254,6 +292,45 @@ private:
         QTest::qWait(1500);
         Click(kFirstSegment);
         QTest::qWait(800);
+    }
+
+    void OpenExamsSegment()
+    {
+        Click(kFirstCard);
+        QTRY_VERIFY_WITH_TIMEOUT(CourseRequested(), 10000);
+        QTest::qWait(1500);
+        Click(kExamsSegment);
+        QTest::qWait(800);
+    }
+
+    // Where option of the next question of the page is shown, its first row
+    // at firstRowY: the places are drawn in the order of the questions when
+    // the page is made.
+    QPoint Answer(int options, int option, int firstRowY)
+    {
+        const AnswerCell cell = PlaceOptions(options, m_places).at(option);
+        return QPoint(kAnswerX[cell.column], firstRowY + cell.row * kAnswerRowHeight);
+    }
+
+    // The exam results the service accepted, without their arrival time.
+    QList<QJsonObject> ExamResults(const QString &exam)
+    {
+        QList<QJsonObject> results;
+        for (QJsonObject record : Uploads())
+            if (record.value("kind").toInt() == 111 && !record.contains("rejected")
+                && record.value("exam").toString() == exam) {
+                record.remove("at");
+                results << record;
+            }
+        return results;
+    }
+
+    bool ResultRefused()
+    {
+        for (const QJsonValue &request : Requests())
+            if (request.toObject().value("kind").toInt() == 111 && request.toObject().value("status").toInt() >= 500)
+                return true;
+        return false;
     }
 
 private slots:
@@ -377,6 +454,116 @@ private slots:
             QVERIFY(!request.toObject().value("path").toString().contains(kFullHd));
         QVERIFY(CloseProgram());
         m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": []})");
+    }
+
+    // The "Check-in" exam passed with the right answers: the result on the
+    // page, the lesson behind it opens, and the service gets the record with
+    // every answer.
+    void examPassOpensLessonAndReachesService()
+    {
+        QVERIFY(StartProgram());
+        OpenDemoCourse();
+        Click(kCheckInRow);
+        QTest::qWait(1500);
+        QVERIFY(PixelsNear(kStartColour, kStartArea) > 1000);
+        Click(kStartButton);
+        QTest::qWait(1000);
+        QVERIFY(PixelsNear(kStartColour, kStartArea) < 50);
+        SaveScreenshot("exam");
+
+        const QPoint first = Answer(3, 0, 324);
+        const QPoint second = Answer(3, 0, 464);
+        ScrollToEnd();
+        Click(first);
+        Click(second);
+        QVERIFY(PixelsNear(kPassColour, kPageArea) < 100);
+        Click(kEndButtonAtBottom);
+        // The right answers and the result turn to the colour of a pass.
+        QTRY_VERIFY_WITH_TIMEOUT(PixelsNear(kPassColour, QRect(1, 60, 547, 540)) > 300, 5000);
+        QVERIFY(PixelsNear(kFailColour, QRect(1, 60, 547, 540)) < 50);
+
+        const QJsonObject expected{
+            {"kind", 111}, {"lid", kLid}, {"cid", kDemoCourse}, {"exam", kCheckIn}, {"correct", 2},
+            {"answers", QJsonArray{QJsonObject{{"question", "de00000000000000000001a1"}, {"option", 0}},
+                                   QJsonObject{{"question", "de00000000000000000001a2"}, {"option", 0}}}}};
+        QTRY_COMPARE_WITH_TIMEOUT(ExamResults(kCheckIn).size(), 1, 15000);
+        QCOMPARE(ExamResults(kCheckIn).first(), expected);
+
+        QCOMPARE(m_http.Delete(m_server.Plain("/_dev/requests")).status, 200);
+        Click(kSecondSegmentAfterCheckIn);
+        QTest::qWait(800);
+        Click(kFullHdRowAfterCheckIn);
+        QTRY_VERIFY_WITH_TIMEOUT(Streamed(kFullHd), 15000);
+        QVERIFY(PixelsNear(qRgb(0xff, 0x00, 0x77)) < 50);
+        QVERIFY(CloseProgram());
+    }
+
+    // The result of an exam the service refuses waits in the program's queue
+    // through a kill and reaches the service once at the next start.
+    void examResultSurvivesKill()
+    {
+        QCOMPARE(m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": [{"kind": 111, "status": 500}]})").status,
+                 200);
+        QCOMPARE(m_http.Delete(m_server.Plain("/_dev/requests")).status, 200);
+        QVERIFY(StartProgram());
+        OpenExamsSegment();
+        Click(kTimedRow);
+        QTest::qWait(1500);
+        Click(kStartButton);
+        QTest::qWait(1500);
+        // The countdown in the lower left corner of the page.
+        QVERIFY(PixelsNear(kStartColour, kStartArea) < 50);
+        SaveScreenshot("exam-running");
+
+        const QPoint first = Answer(3, 0, 184);
+        const QPoint second = Answer(4, 0, 324);
+        const QPoint third = Answer(3, 0, 464);
+        ScrollToEnd();
+        for (const QPoint &answer : {first, second, third})
+            Click(answer);
+        Click(kEndButtonAtBottom);
+        QTRY_VERIFY_WITH_TIMEOUT(ResultRefused(), 15000);
+        m_program.kill();
+        QVERIFY(m_program.waitForFinished(10000));
+        QCOMPARE(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 1);
+        QVERIFY(ExamResults(kTimed).isEmpty());
+
+        QCOMPARE(m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": []})").status, 200);
+        QVERIFY(StartProgram());
+        QTRY_COMPARE_WITH_TIMEOUT(ExamResults(kTimed).size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0, 20000);
+        QVERIFY(CloseProgram());
+        QCOMPARE(ExamResults(kTimed).size(), 1);
+        const QJsonObject result = ExamResults(kTimed).first();
+        QCOMPARE(result.value("correct").toInt(), 3);
+        QCOMPARE(result.value("answers").toArray().size(), 3);
+    }
+
+    // A missed "Second chance" (every answer must be right) leaves a wait
+    // of a minute that the next run shows in place of the start button.
+    void retakeWaitSurvivesRestart()
+    {
+        QVERIFY(StartProgram());
+        OpenExamsSegment();
+        Click(kRetakeRow);
+        QTest::qWait(1500);
+        QVERIFY(PixelsNear(kStartColour, kStartArea) > 1000);
+        Click(kStartButton);
+        QTest::qWait(1000);
+        Click(Answer(3, 1, 402));
+        Click(QPoint(274, 491));
+        QTRY_VERIFY_WITH_TIMEOUT(PixelsNear(kFailColour, kStartArea) > 200, 5000);
+        QVERIFY(PixelsNear(kStartColour, kStartArea) < 50);
+        QVERIFY(CloseProgram());
+
+        QVERIFY(StartProgram());
+        OpenExamsSegment();
+        Click(kRetakeRow);
+        QTest::qWait(1500);
+        QVERIFY(PixelsNear(kFailColour, kStartArea) > 100);
+        QVERIFY(PixelsNear(kStartColour, kStartArea) < 50);
+        SaveScreenshot("exam-retake");
+        QVERIFY(CloseProgram());
     }
 };
 
