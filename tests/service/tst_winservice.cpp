@@ -455,15 +455,24 @@ private slots:
     // time; no answer stores nothing and offers the start again.
     void startCheck_data()
     {
+        QTest::addColumn<int>("serviceWait");
         QTest::addColumn<bool>("reachable");
-        QTest::newRow("wait") << true;
-        QTest::newRow("no connection") << false;
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("wait") << 120 << true << false;
+        QTest::newRow("no wait") << 0 << true << false;
+        QTest::newRow("no connection") << 120 << false << false;
+        QTest::newRow("passed before: no check") << 120 << true << true;
     }
     void startCheck()
     {
+        QFETCH(int, serviceWait);
         QFETCH(bool, reachable);
+        QFETCH(bool, passed);
         QVERIFY(QSqlQuery().exec(QStringLiteral("DELETE FROM metas")));
-        const auto restore = WriteExamCourse(120);
+        const auto restore = WriteExamCourse(serviceWait);
+        if (passed)
+            m_bed.fixture->Write(m_bed.fixture->GroupDir() + "/user.json",
+                                 QByteArray(R"({"confs": 0, "exams": [")") + CourseFixture::kExam + "\"]}");
         const ExamCourse ids;
         m_bed.AddCourse(ServiceTestbed::Row());
         ManualExamClock clock(1'700'000'000'000);
@@ -478,9 +487,21 @@ private slots:
         if (!reachable)
             m_bed.SetFaults(R"({"faults": [{"kind": 50, "drop": true}]})");
         Click(page->StartButton());
+        if (passed) {
+            // Passed before: nothing to ask the service.
+            QVERIFY(win.ExamRunning());
+            QCOMPARE(m_bed.Requests("POST", "/").size(), 1); // the course only
+            return;
+        }
         QVERIFY(page->StartButton()->Busy());
         Click(page->StartButton()); // ignored while the check is under way
         QTRY_VERIFY_WITH_TIMEOUT(!page->StartButton()->Busy(), 15000);
+        if (reachable && serviceWait == 0) {
+            QCOMPARE(m_bed.Requests("POST", "/").size(), 2); // the course, then one check
+            QVERIFY(win.ExamRunning());
+            QCOMPARE(ReadRetakeReference(ids.waitingExam), 0);
+            return;
+        }
         QVERIFY(!win.ExamRunning());
         if (reachable) {
             QCOMPARE(m_bed.Requests("POST", "/").size(), 2); // the course, then one check
