@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
     void courseRequestWithBrokenDocumentIs500();
     void examCheckSendsTheWait_data();
     void examCheckSendsTheWait();
+    void examCheckSendsBrokenWaits();
     void uploadRecordsAreLoggedDecoded();
     void duplicateUploadsAreAccepted();
     void malformedUploadsAreRejectedAndLogged_data();
@@ -186,6 +188,25 @@ void TestDevServerService::examCheckSendsTheWait_data()
     QTest::newRow("short exam id") << check.left(check.size() - 1) << 400 << QByteArray();
     QTest::newRow("course id added") << check + Hex(CourseFixture::kCid) << 400 << QByteArray();
     QTest::newRow("format version 0") << QByteArray("\x32\x00", 2) + check.mid(2) << 400 << QByteArray();
+}
+
+// waits.json may hold a text, sent as written, or null, which leaves the
+// header out: what a broken service might answer.
+void TestDevServerService::examCheckSendsBrokenWaits()
+{
+    const QString waits = fixture_->GroupDir() + "/waits.json";
+    const QByteArray before = fixture_->Read(waits);
+    const auto restore = qScopeGuard([&] { fixture_->Write(waits, before); });
+    const QByteArray check = ExamCheck(Hex(CourseFixture::kLid), Hex(CourseFixture::kExam));
+    fixture_->Write(waits, QByteArray(R"({")") + CourseFixture::kExam + R"(": "soon"})");
+    HttpResult r = http_.Post(server_.Service(), check);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.Header("x-wait"), QByteArray("soon"));
+    fixture_->Write(waits, QByteArray(R"({")") + CourseFixture::kExam + R"(": null})");
+    r = http_.Post(server_.Service(), check);
+    QCOMPARE(r.status, 200);
+    QVERIFY(std::none_of(r.headers.begin(), r.headers.end(),
+                         [](const QNetworkReply::RawHeaderPair &h) { return h.first.toLower() == "x-wait"; }));
 }
 
 void TestDevServerService::examCheckSendsTheWait()

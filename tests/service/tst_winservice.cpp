@@ -352,7 +352,7 @@ private:
 
     // The data document and group files of a course with a prerequisite exam
     // before a lesson; restored when the guard goes.
-    auto WriteExamCourse(int serviceWait)
+    auto WriteExamCourse(const QJsonValue &serviceWait)
     {
         const QStringList paths{m_bed.fixture->CourseDir() + "/data.json", m_bed.fixture->GroupDir() + "/user.json",
                                 m_bed.fixture->GroupDir() + "/waits.json"};
@@ -455,17 +455,20 @@ private slots:
     // time; no answer stores nothing and offers the start again.
     void startCheck_data()
     {
-        QTest::addColumn<int>("serviceWait");
+        // What the service's "x-wait" says, as its waits.json gives it.
+        QTest::addColumn<QJsonValue>("serviceWait");
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<bool>("passed");
-        QTest::newRow("wait") << 120 << true << false;
-        QTest::newRow("no wait") << 0 << true << false;
-        QTest::newRow("no connection") << 120 << false << false;
-        QTest::newRow("passed before: no check") << 120 << true << true;
+        QTest::newRow("wait") << QJsonValue(120) << true << false;
+        QTest::newRow("no wait") << QJsonValue(0) << true << false;
+        QTest::newRow("no header") << QJsonValue(QJsonValue::Null) << true << false;
+        QTest::newRow("unreadable header") << QJsonValue("soon") << true << false;
+        QTest::newRow("no connection") << QJsonValue(120) << false << false;
+        QTest::newRow("passed before: no check") << QJsonValue(120) << true << true;
     }
     void startCheck()
     {
-        QFETCH(int, serviceWait);
+        QFETCH(QJsonValue, serviceWait);
         QFETCH(bool, reachable);
         QFETCH(bool, passed);
         QVERIFY(QSqlQuery().exec(QStringLiteral("DELETE FROM metas")));
@@ -496,7 +499,7 @@ private slots:
         QVERIFY(page->StartButton()->Busy());
         Click(page->StartButton()); // ignored while the check is under way
         QTRY_VERIFY_WITH_TIMEOUT(!page->StartButton()->Busy(), 15000);
-        if (reachable && serviceWait == 0) {
+        if (reachable && serviceWait != QJsonValue(120)) {
             QCOMPARE(m_bed.Requests("POST", "/").size(), 2); // the course, then one check
             QVERIFY(win.ExamRunning());
             QCOMPARE(ReadRetakeReference(ids.waitingExam), 0);

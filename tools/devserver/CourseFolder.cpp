@@ -134,10 +134,17 @@ Document<QJsonObject> CourseFolder::GroupInfo(const QByteArray &lid) const
     return doc;
 }
 
-int CourseFolder::ExamWait(const QByteArray &lid, const QByteArray &exam) const
+std::optional<QByteArray> CourseFolder::ExamWait(const QByteArray &lid, const QByteArray &exam) const
 {
     const Document<QJsonObject> waits = ReadObject(GroupDir(lid) + QStringLiteral("/waits.json"));
-    return ReadInt(waits.value.value(Hex(exam)));
+    const QJsonValue wait = waits.value.value(Hex(exam));
+    // A text goes out as written and null leaves the header out, so that a
+    // client can be shown a broken or missing answer.
+    if (wait.isNull())
+        return std::nullopt;
+    if (wait.isString())
+        return wait.toString().toUtf8();
+    return QByteArray::number(ReadInt(wait));
 }
 
 QString CourseFolder::AddPassedExam(const QByteArray &lid, const QByteArray &exam)

@@ -41,7 +41,8 @@ public:
     // when that file exists.
     Document<QJsonObject> GroupInfo(const QByteArray &lid) const;
     // Seconds from the group's "waits.json" for this exam; 0 when not listed.
-    int ExamWait(const QByteArray &lid, const QByteArray &exam) const;
+    // The "x-wait" header of an exam check: none when waits.json says null.
+    std::optional<QByteArray> ExamWait(const QByteArray &lid, const QByteArray &exam) const;
     // Appends the exam to the user document's "exams" unless it is there.
     QString AddPassedExam(const QByteArray &lid, const QByteArray &exam);
 

@@ -65,9 +65,10 @@ Answer AnswerExamCheck(const CourseFolder &folder, const QByteArray &body)
     if (!folder.HasGroup(check.lid))
         return Answer::Text(404, QStringLiteral("unknown group"));
     Answer a;
-    const QByteArray wait = QByteArray::number(folder.ExamWait(check.lid, check.exam));
-    a.headers.append({"x-wait", wait});
-    a.note = QStringLiteral("x-wait %1").arg(QString::fromLatin1(wait));
+    const std::optional<QByteArray> wait = folder.ExamWait(check.lid, check.exam);
+    if (wait)
+        a.headers.append({"x-wait", *wait});
+    a.note = wait ? QStringLiteral("x-wait %1").arg(QString::fromLatin1(*wait)) : QStringLiteral("no x-wait");
     return a;
 }
 
