@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The offline download worker: fetches one media file at a time from the
+// numbered content servers by byte ranges, appending to the file already in
+// the course folder, so that a download continues where it or streaming
+// playback stopped. The object lives in its own thread; the download list
+// talks to it only through StartJob/StopJob and the two flags, and hears
+// back through Report.
+class SDownloader : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Moves itself to its own thread, starts it and queues its set-up.
+    SDownloader();
+    ~SDownloader() override;
+
+    // Interface thread. Sets busy and running, then queues the job. rowId
+    // comes back with every report of the job. addressTemplate is
+    // "http%1://dl%2" + the course's content path + the file name.
+    void StartJob(qint64 rowId, const QString &addressTemplate, const QString &filePath, qint64 mediaSize);
+    // Interface thread: clears running and queues a stop; the job ends with
+    // its final report.
+    void StopJob();
+
+    // Any thread.
+    bool Busy() const { return m_busy.load(); }
+    bool Running() const { return m_running.load(); }
+
+    // Before the first job (tests): the retry wait is steps x stepMs
+    // (150 x 100 ms), the transfer time-out applies to new requests.
+    void SetRetryWait(int steps, int stepMs);
+    void SetTransferTimeout(int ms);
+
+signals:
+    // Worker thread; connect queued. progress is the file's share of its
+    // final size (1 when complete); code and value as in DownloadCodes.h.
+    // busy is already clear when a job's final report is emitted.
+    void Report(qint64 rowId, double progress, int code, int value);
+
+private:
+    Q_INVOKABLE void SetUp();
+    Q_INVOKABLE void RunJob(qint64 rowId, const QString &addressTemplate, const QString &filePath,
+                            qint64 mediaSize);
+    Q_INVOKABLE void Stop();
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_retrySteps{150};
+    std::atomic<int> m_retryStepMs{100};
+    std::atomic<int> m_transferTimeoutMs{30000};
+
+    // Worker thread only.
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    QFile *m_file = nullptr;
+};
