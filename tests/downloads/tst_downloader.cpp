@@ -20,7 +20,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -441,6 +444,40 @@ private slots:
         QCOMPARE(Final().code, 0);
         QVERIFY(ReadLocal() == Served());
         QCOMPARE(ContentGets(), QStringList{Get("http", 0, 0, kVersion, kept.size())});
+    }
+
+    // A file-size limit on this process makes writes fail past it.
+    void shortWriteKeepsAPrefixAndEndsWithCode3()
+    {
+        constexpr rlim_t kLimit = 150000;
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct Restore
+        {
+            rlimit limit;
+            ~Restore() { setrlimit(RLIMIT_FSIZE, &limit); }
+        } restore{before};
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before;
+        limited.rlim_cur = kLimit;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        Start();
+        // The failed write is retried on the same host from where the file ends.
+        QTRY_VERIFY_WITH_TIMEOUT(ContentGets().size() >= 3, kEventually);
+        m_worker->StopJob();
+        const Seen last = Final();
+        QCOMPARE(last.code, downloads::kFileWrite);
+        QVERIFY(!last.busy);
+        const QByteArray kept = ReadLocal();
+        QVERIFY(kept.size() <= int(kLimit));
+        QVERIFY(kept == Served().left(kept.size()));
+        // Each retry asks from the end of the prefix kept so far.
+        const QStringList gets = ContentGets();
+        for (int retry = 1; retry < 3; ++retry) {
+            const QString asked = Get(retry % 2 ? "https" : "http", 0, retry, kVersion, 0).chopped(1);
+            QVERIFY2(gets.at(retry).startsWith(asked), qPrintable(gets.at(retry)));
+            QVERIFY(gets.at(retry).section('=', -1).toInt() <= kept.size());
+        }
     }
 };
 
