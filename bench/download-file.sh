@@ -62,7 +62,7 @@ rm -rf "$work/out"
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 # "W C transfer T s cpu U s rss-growth G MiB": the transfer alone is field 4.
 tw=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $4}' | median)
-tg=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $9}' | sort -n | tail -1)
+tg=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $10}' | sort -n | tail -1)
 tc=$(printf '%s\n' "${curl_runs[@]}" | awk '{print $3}' | median)
 echo "transfer, median of $rounds, ${size_mb} MiB: worker ${tw}s, curl ${tc}s"
 awk -v w="$tw" -v c="$tc" 'BEGIN {printf "throughput worker/curl %.2f\n", c / w}'
@@ -91,8 +91,9 @@ INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$lid', x'$cid',
 SQL
 run_program
 local_file="$library/$id.quill"
-base_kib= peak_kib=0 start_ns=
+base_kib= peak_kib=0 start_ns= deadline=$(( $(date +%s) + 900 ))
 while kill -0 "$program" 2>/dev/null; do
+  [ "$(date +%s)" -lt "$deadline" ] || { echo "the program did not finish the download" >&2; exit 1; }
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$program/status" 2>/dev/null || echo 0)
   size=$(stat -c %s "$local_file" 2>/dev/null || echo 0)
   if [ -z "$base_kib" ] && [ "$size" -gt 0 ]; then base_kib=$rss; start_ns=$(date +%s%N); fi
