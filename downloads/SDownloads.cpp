@@ -65,6 +65,7 @@ SDownloads::SDownloads(QWidget *parent) : WPane(tr("Download List"), parent)
 
 SDownloads::~SDownloads()
 {
+    StopWorker();
     delete m_worker;
 }
 
