@@ -13,6 +13,8 @@
 #include "WLoad.h"
 
 #include <QLabel>
+#include <QNetworkProxy>
+#include <QTcpServer>
 
 namespace {
 const QByteArray kLid = QByteArray::fromHex("00112233445566778899aabb");
@@ -47,6 +49,9 @@ class TestDownloadList : public QObject
 
     DownloadListFixture m_fixture;
     QString m_folder;
+    // Jobs handed to the worker go to this proxy on loopback, which takes
+    // connections and never answers, so they run until they are stopped.
+    QTcpServer m_silentProxy;
 
     // A screen whose window is open at 23:00 in a 22-24 window.
     void OpenWindow(SDownloads &screen)
@@ -64,6 +69,13 @@ class TestDownloadList : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_silentProxy.listen(QHostAddress::LocalHost));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_silentProxy.serverPort()));
+    }
+
     void init()
     {
         QVERIFY(m_fixture.Open());
