@@ -52,6 +52,22 @@ private:
     Q_INVOKABLE void RunJob(qint64 rowId, const QString &addressTemplate, const QString &filePath,
                             qint64 mediaSize);
     Q_INVOKABLE void Stop();
+    Q_INVOKABLE void TearDown();
+
+    // Worker thread only.
+    void SendRequest();
+    void OnData(QNetworkReply *reply);
+    void OnFinished(QNetworkReply *reply);
+    // Empties the file so that it is fetched whole in the newest version.
+    bool StartOver();
+    // Sleeps through the retry wait; false when the job was stopped meanwhile.
+    bool WaitBeforeRetry();
+    // An answer that brought no byte; false once such answers are too many.
+    bool CountFruitless(bool empty);
+    void ReportProgress();
+    // Closes the file, clears busy, then the final report with the file's error.
+    void EndJob(double progress);
+    double Progress() const;
 
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_running{false};
@@ -63,4 +79,20 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QNetworkReply *m_reply = nullptr;
     QFile *m_file = nullptr;
+    QByteArray m_chunk;
+
+    // The current job, worker thread only.
+    qint64 m_rowId = 0;
+    QString m_template;
+    qint64 m_mediaSize = 0;
+    qint64 m_total = 0;
+    int m_code = -1;
+    // The request in flight: version byte, host and retry count.
+    int m_version = 3;
+    int m_host = 0;
+    int m_retry = 0;
+    bool m_replyWrote = false;
+    int m_emptyAnswers = 0;
+    int m_fruitlessAnswers = 0;
+    int m_reportedPermille = -1;
 };

@@ -210,6 +210,7 @@ void Decoder::OpenJob(MediaItem item, int resumeSeconds, int stopGeneration)
         m_stop = true;
         --m_opening;
         --m_pendingOpens;
+        emit Closed();
         return;
     }
     m_seekPending = false;
@@ -254,6 +255,7 @@ void Decoder::OpenJob(MediaItem item, int resumeSeconds, int stopGeneration)
         --m_opening;
     Teardown();
     --m_pendingOpens;
+    emit Closed();
 }
 
 void Decoder::OpenInput()

@@ -66,6 +66,9 @@ signals:
     void Playing(int seconds, bool afterSeek = false);
     void Paint(AVFrame *frame); // the receiver owns the frame
     void Error(int code, int value = 0, QString text = QString());
+    // An open job has ended and let go of its media file; with no other job
+    // pending the engine is idle.
+    void Closed();
 
 private:
     // Decoder thread only.

@@ -15,7 +15,9 @@ namespace {
 constexpr int kSidebarWidth = 350;
 }
 
-WSide::WSide(MainWindow *win, QWidget *parent) : QFrame(parent), m_win(win)
+WSide::WSide(MainWindow *win, QWidget *parent, WPane *downloadsScreen, DownloadList *downloadList)
+    : QFrame(parent)
+    , m_win(win)
 {
     setObjectName("side");
     setFixedWidth(kSidebarWidth);
@@ -24,9 +26,9 @@ WSide::WSide(MainWindow *win, QWidget *parent) : QFrame(parent), m_win(win)
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_courses = new SCourses(win, this);
-    m_downloads = new WPane(SCourses::tr("Scheduled Downloads"), this);
+    m_downloads = downloadsScreen ? downloadsScreen : new WPane(SCourses::tr("Scheduled Downloads"), this);
     m_settings = new WPane(SCourses::tr("Settings"), this);
-    m_course = new SCourse(win, nullptr, this);
+    m_course = new SCourse(win, downloadList, this);
     for (QWidget *screen : {static_cast<QWidget *>(m_courses), static_cast<QWidget *>(m_downloads),
                             static_cast<QWidget *>(m_settings), static_cast<QWidget *>(m_course)})
         layout->addWidget(screen);

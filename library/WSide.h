@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class DownloadList;
 class MainWindow;
 class SCourse;
 class SCourses;
@@ -16,7 +17,10 @@ class WSide : public QFrame
     Q_OBJECT
 
 public:
-    explicit WSide(MainWindow *win, QWidget *parent = nullptr);
+    // The downloads screen is built above this library and handed in with
+    // the list it shows; without one the sidebar has an empty placeholder.
+    explicit WSide(MainWindow *win, QWidget *parent = nullptr, WPane *downloadsScreen = nullptr,
+                   DownloadList *downloadList = nullptr);
 
     // Hides every screen and rebuilds the courses list, which shows itself
     // (with a notice when the library is empty).
@@ -35,8 +39,8 @@ private:
 
     MainWindow *m_win;
     SCourses *m_courses;
-    // Placeholders until the downloads and settings screens exist.
     WPane *m_downloads;
+    // A placeholder until the settings screen exists.
     WPane *m_settings;
     SCourse *m_course;
 };

@@ -20,7 +20,7 @@ packages=(
   fonttools fonts-roboto-unhinted espeak-ng sox
   # what the program and its tests run against
   xvfb xauth x11-utils xdotool libgl1-mesa-dri pulseaudio pulseaudio-utils dbus-x11
-  fonts-dejavu-core curl time
+  fonts-dejavu-core curl time sqlite3
   dbus-daemon
 )
 

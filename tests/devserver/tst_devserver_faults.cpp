@@ -98,6 +98,7 @@ void TestDevServerFaults::init()
 void TestDevServerFaults::statusReplacesTheAnswer_data()
 {
     QTest::addColumn<int>("status");
+    QTest::newRow("200 without a body") << 200;
     QTest::newRow("3xx names the next host") << 302;
     QTest::newRow("400") << 400;
     QTest::newRow("404") << 404;
@@ -244,7 +245,7 @@ void TestDevServerFaults::controlEndpointKeepsRulesOnBadInput_data()
     QTest::newRow("not JSON") << QByteArray("{\"faults\": [");
     QTest::newRow("no list") << QByteArray(R"({"rules": []})");
     QTest::newRow("unknown key") << QByteArray(R"({"faults": [{"host": "dl0", "satus": 500}]})");
-    QTest::newRow("status 200") << QByteArray(R"({"faults": [{"status": 200}]})");
+    QTest::newRow("status 199") << QByteArray(R"({"faults": [{"status": 199}]})");
     QTest::newRow("no action") << QByteArray(R"({"faults": [{"host": "dl0"}]})");
     QTest::newRow("host by name") << QByteArray(R"({"faults": [{"host": "dl0.cdn.quill.test", "status": 500}]})");
 }

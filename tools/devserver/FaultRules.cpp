@@ -59,7 +59,7 @@ QString ReadRule(const QJsonObject &o, FaultRule &r)
     if (o.contains(QLatin1String("times")))
         r.times = int(ReadNumber(o, "times", 1, 1000000, error));
     if (o.contains(QLatin1String("status")))
-        r.status = int(ReadNumber(o, "status", 300, 599, error));
+        r.status = int(ReadNumber(o, "status", 200, 599, error));
     if (o.contains(QLatin1String("drop")))
         r.drop = ReadFlag(o, "drop", error);
     if (o.contains(QLatin1String("close_after")))

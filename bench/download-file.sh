@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Offline download of a large media file (1 GiB by default) from the devserver
+# on loopback:
+#  1. the download worker alone (bench_download_file) and curl through the
+#     same proxy route, in turn, several rounds: wall and CPU seconds, and the
+#     worker's resident memory growth;
+#  2. the real program downloading the same file from its download list, its
+#     resident memory sampled every 100 ms from the job's start to the end.
+#
+#   bench/download-file.sh [BUILD_DIR] [ROUNDS] [SIZE_MB]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+rounds=${2:-3}
+size_mb=${3:-1024}
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/download-bench.XXXXXX")
+server=
+program=
+trap 'kill "$server" "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+lid=00112233445566778899aabb cid=a0a1a2a3a4a5a6a7a8a9aaab id=5f00000000000000000000b1
+segment=0123456789abcdef0123456789abcdef domain=cdn.quill.test
+course="$work/server/groups/$lid/courses/$cid"
+mkdir -p "$course/media"
+file="$course/media/$id.quill"
+{ printf '\x03'; head -c 183 /dev/zero; head -c $((size_mb * 1024 * 1024)) /dev/urandom; } > "$file"
+media_size=$(( $(stat -c %s "$file") - 184 ))
+group_info="{\"path\":\"$segment\",\"dom\":\".$domain/\"}"
+echo "$group_info" > "$work/server/groups/$lid/info.json"
+echo '{"name":"bench"}' > "$course/info.json"
+echo "[{\"type\":\"vid\",\"_id\":\"$id\",\"name\":\"b\",\"size\":[$media_size,0],\"cdn\":[1,0]}]" > "$course/data.json"
+
+coproc SERVER { exec "$build/tools/devserver/quillmoret-devserver" "$work/server" 127.0.0.1:0; }
+server=$SERVER_PID
+read -r base <&"${SERVER[0]}"
+port=${base##*:}; port=${port%/}
+content_path=".$domain/$lid/$segment/$cid/"
+template="http%1://dl%2$content_path$id.quill"
+url="http://dl0$content_path$id.quill?r=0&f=3&v=32&bytes=0"
+
+measure() { # prints "wall user+sys" of the whole process, then what it printed
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >"$work/said"
+  awk '{printf "%.2f %.2f", $1, $2 + $3}' "$work/time"
+  printf ' %s\n' "$(tr '\n' ' ' <"$work/said")"
+}
+
+worker_runs=() curl_runs=()
+for round in $(seq "$rounds"); do
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  w=$(measure "$build/bench/bench_download_file" "$port" "$template" "$work/out/$id.quill" "$media_size")
+  cmp -s "$work/out/$id.quill" "$file" || { echo "downloaded file differs" >&2; exit 1; }
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  c=$(measure curl -s -x "http://127.0.0.1:$port" -o "$work/out/curl.bin" -w '%{time_total}' "$url")
+  cmp -s "$work/out/curl.bin" "$file" || { echo "curl file differs" >&2; exit 1; }
+  echo "round $round: worker wall/cpu $w"
+  echo "         curl wall/cpu $c (curl's own transfer time last)"
+  worker_runs+=("$w"); curl_runs+=("$c")
+done
+rm -rf "$work/out"
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+# "W C transfer T s cpu U s rss-growth G MiB": the transfer alone is field 4.
+tw=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $4}' | median)
+tg=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $9}' | sort -n | tail -1)
+tc=$(printf '%s\n' "${curl_runs[@]}" | awk '{print $3}' | median)
+echo "transfer, median of $rounds, ${size_mb} MiB: worker ${tw}s, curl ${tc}s"
+awk -v w="$tw" -v c="$tc" 'BEGIN {printf "throughput worker/curl %.2f\n", c / w}'
+echo "worker resident memory growth, largest of $rounds: ${tg} MiB"
+
+# The real program: its database is made by a first start, then the course
+# and the download row are added and the night window is opened all day.
+profile="$work/profile"
+data="$profile/Quillmoret"
+library="$work/library"
+mkdir -p "$data" "$library"
+printf 'service=%s\nproxy=%s\n' "${base%/}" "${base%/}" > "$data/deployment.ini"
+run_program() {
+  XDG_DATA_HOME="$profile" QT_QPA_PLATFORM=offscreen "$build/app/quillmoret" >/dev/null 2>&1 &
+  program=$!
+}
+run_program
+for _ in $(seq 100); do [ -s "$data/ql5.db" ] && break; sleep 0.1; done
+sleep 1
+kill "$program"; wait "$program" 2>/dev/null || true
+sqlite3 "$data/ql5.db" <<SQL
+INSERT INTO licenses (lid, user, info) VALUES (x'$lid', '{}', '$group_info');
+INSERT INTO courses (lid, cid, info, path, last) VALUES (x'$lid', x'$cid', '{}', '$library', 1);
+REPLACE INTO configs (key, val) VALUES ('dlfrom', '0'), ('dltill', '24');
+INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$lid', x'$cid', x'$id', 0, $media_size, 'bench');
+SQL
+run_program
+local_file="$library/$id.quill"
+base_kib= peak_kib=0 start_ns=
+while kill -0 "$program" 2>/dev/null; do
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$program/status" 2>/dev/null || echo 0)
+  size=$(stat -c %s "$local_file" 2>/dev/null || echo 0)
+  if [ -z "$base_kib" ] && [ "$size" -gt 0 ]; then base_kib=$rss; start_ns=$(date +%s%N); fi
+  [ "$rss" -gt "$peak_kib" ] && peak_kib=$rss
+  rows=$(sqlite3 "$data/ql5.db" 'SELECT COUNT(*) FROM downloads' 2>/dev/null || echo 1)
+  [ "$rows" = 0 ] && break
+  sleep 0.1
+done
+end_ns=$(date +%s%N)
+kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true
+cmp -s "$local_file" "$file" || { echo "program's file differs" >&2; exit 1; }
+awk -v b="$base_kib" -v p="$peak_kib" -v s="$start_ns" -v e="$end_ns" -v m="$size_mb" 'BEGIN {
+  printf "program: resident %.1f MiB at the job start, peak %.1f MiB, growth %.1f MiB; %.1f s for %d MiB (100 ms samples)\n",
+    b / 1024, p / 1024, (p - b) / 1024, (e - s) / 1e9, m }'
