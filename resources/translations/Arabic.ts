@@ -382,6 +382,18 @@
         <translation>حذف من قائمة التنزيل</translation>
     </message>
     <message>
+        <source>Download Course Missing.</source>
+        <translation>لم تعد دورة هذا الملف موجودة في مكتبتك.</translation>
+    </message>
+    <message>
+        <source>Download No Data.</source>
+        <translation>لم يرسل الخادم أي بيانات لهذا الملف. حاول مرة أخرى لاحقًا.</translation>
+    </message>
+    <message>
+        <source>Download Size Invalid.</source>
+        <translation>الحجم المسجل لهذا الملف غير صالح.</translation>
+    </message>
+    <message>
         <source>File Open %1.</source>
         <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
     </message>

@@ -374,6 +374,18 @@
         <translation>Download Delete</translation>
     </message>
     <message>
+        <source>Download Course Missing.</source>
+        <translation>The course of this file is no longer in your library.</translation>
+    </message>
+    <message>
+        <source>Download No Data.</source>
+        <translation>The server sent no data for this file. Try again later.</translation>
+    </message>
+    <message>
+        <source>Download Size Invalid.</source>
+        <translation>The size listed for this file is not valid.</translation>
+    </message>
+    <message>
         <source>File Open %1.</source>
         <translation>Error %1 occurred while opening the file.</translation>
     </message>

@@ -386,6 +386,18 @@
         <translation>حذف از فهرست دانلود</translation>
     </message>
     <message>
+        <source>Download Course Missing.</source>
+        <translation>دوره این فایل دیگر در کتابخانه شما نیست.</translation>
+    </message>
+    <message>
+        <source>Download No Data.</source>
+        <translation>سرور هیچ داده‌ای برای این فایل نفرستاد. بعداً دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>Download Size Invalid.</source>
+        <translation>حجم ثبت‌شده برای این فایل معتبر نیست.</translation>
+    </message>
+    <message>
         <source>File Open %1.</source>
         <translation>هنگام باز کردن فایل خطای %1 رخ داد.</translation>
     </message>

@@ -386,6 +386,18 @@
         <translation>لابردن لە لیستی داگرتن</translation>
     </message>
     <message>
+        <source>Download Course Missing.</source>
+        <translation>خولی ئەم فایلە چیتر لە کتێبخانەکەتدا نییە.</translation>
+    </message>
+    <message>
+        <source>Download No Data.</source>
+        <translation>سێرڤەر هیچ داتایەکی بۆ ئەم فایلە نەنارد. دواتر دووبارە هەوڵ بدەرەوە.</translation>
+    </message>
+    <message>
+        <source>Download Size Invalid.</source>
+        <translation>قەبارەی تۆمارکراوی ئەم فایلە دروست نییە.</translation>
+    </message>
+    <message>
         <source>File Open %1.</source>
         <translation>لە کاتی کردنەوەی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
     </message>
