@@ -11,6 +11,8 @@
 #include "StyleSheet.h"
 #include "ToolkitArguments.h"
 #include "WDialog.h"
+#include "SDownloader.h"
+#include "SDownloads.h"
 #include "Win.h"
 
 #include <QApplication>
@@ -118,6 +120,9 @@ int RunQuillmoret(int argc, char *argv[])
     QApplication::installTranslator(&translator);
 
     auto win = std::make_unique<Win>();
+    // Short retry waits let tests run downloads through many failures.
+    if (qEnvironmentVariableIsSet("QL_RETRY_STEP_MS"))
+        win->Downloads()->Worker()->SetRetryWait(150, qEnvironmentVariableIntValue("QL_RETRY_STEP_MS"));
     // A course package given on the command line (for example by a file
     // association) is added once the window is up.
     const QStringList given = QApplication::arguments();

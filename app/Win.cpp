@@ -12,6 +12,8 @@
 #include "MText.h"
 #include "Platform.h"
 #include "RowLook.h"
+#include "SDownloader.h"
+#include "SDownloads.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "ServiceNetwork.h"
@@ -67,7 +69,8 @@ Win::Win(ExamClock *examClock)
     m_layout->addWidget(m_main, 0, 0);
     m_layout->setRowStretch(0, 1);
     m_layout->setColumnStretch(0, 1);
-    m_side = new WSide(this, this);
+    m_downloads = new SDownloads(this);
+    m_side = new WSide(this, this, m_downloads, m_downloads);
     PlaceSidebar();
     m_grip = new QSizeGrip(this);
     m_grip->resize(kGripSize, kGripSize);
@@ -98,6 +101,9 @@ Win::Win(ExamClock *examClock)
     });
     ConnectControls();
     ApplyStoredControls();
+
+    // The night window stored by the settings; nothing downloads before it.
+    m_downloads->SetWindow(Config::Get().dlfrom, Config::Get().dltill);
 
     ConfigureServiceNetwork(m_network);
     ConnectCourseSession();
@@ -142,6 +148,7 @@ void Win::ConnectEngine()
     connect(engine, &Decoder::Downloading, m_main->Foot()->Position(), &WSlider::SetDownloaded);
     connect(engine, &Decoder::Playing, this, &Win::OnPlaying);
     connect(engine, &Decoder::Error, this, &Win::OnEngineError);
+    connect(engine, &Decoder::Closed, this, &Win::ResumeDownloadsWhenIdle);
     const qreal ratio = m_main->devicePixelRatioF();
     engine->SetSize(int(std::lround(m_main->width() * ratio)), int(std::lround(m_main->height() * ratio)));
 }

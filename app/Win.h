@@ -27,6 +27,7 @@ class QSizeGrip;
 class QSqlError;
 class WDialog;
 class WMain;
+class SDownloads;
 class WSide;
 
 // The program's one top-level window: the player area and the sidebar. It
@@ -76,6 +77,7 @@ public:
     WMain *PlayerArea() const { return m_main; }
     MExam *ExamPage() const { return m_examPage; }
     WSide *Sidebar() const { return m_side; }
+    SDownloads *Downloads() const { return m_downloads; }
     MError *ErrorOverlay() const;
     Decoder *Engine() const { return m_decoder.get(); }
     bool Narrow() const { return m_narrow == 1; }
@@ -116,6 +118,9 @@ private:
     bool MediaCurrent() const;
     // The engine has an item open, opening or queued.
     bool EngineBusy() const;
+    // Playback has stopped: offline downloads go on once the engine has let
+    // go of the media file.
+    void ResumeDownloadsWhenIdle();
     void OnEngineError(int code, int value, const QString &text);
     void ToggleSidebar();
     void ShowSidebar();
@@ -155,6 +160,7 @@ private:
     QGridLayout *m_layout;
     WMain *m_main;
     WSide *m_side;
+    SDownloads *m_downloads;
     MText *m_text;
     std::unique_ptr<ExamClock> m_systemClock;
     MExam *m_examPage;

@@ -10,6 +10,7 @@
 #include "MText.h"
 #include "Platform.h"
 #include "SCourse.h"
+#include "SDownloads.h"
 #include "WContent.h"
 #include "WDialog.h"
 #include "WExam.h"
@@ -52,6 +53,9 @@ void Win::OpenItem(WContent *item)
         m_currentMedia = media;
         m_mediaStarted = false;
         const MediaItem engineItem = media->Item();
+        // Offline downloads pause while it plays; when the worker is writing
+        // this very item, this waits until it has let go of the file.
+        m_downloads->SetPaused(true, engineItem.id);
         m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
         m_text->Show(text->NameKey(), text->Text(), text->PictureFolder());
@@ -150,6 +154,7 @@ void Win::OnEngineError(int code, int value, const QString &text)
 
 void Win::SaveAndStop(bool closingCourse, bool closingWindow)
 {
+    const bool playbackStops = MediaCurrent() || EngineBusy();
     SetPlaying(0);
     if (!closingCourse)
         m_main->ShowCoursePicture();
@@ -170,6 +175,19 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
     m_currentItem = nullptr;
     m_currentExam = nullptr;
     m_mediaStarted = false;
+    // Deferred: when another item opens right after this, the list is
+    // paused for it instead and no download starts in between.
+    if (playbackStops && !closingWindow)
+        QMetaObject::invokeMethod(this, &Win::ResumeDownloadsWhenIdle, Qt::QueuedConnection);
+}
+
+void Win::ResumeDownloadsWhenIdle()
+{
+    // A stopping job may still write the file it streamed into; the engine
+    // reports Closed once it has let go of it.
+    if (m_closing || MediaCurrent() || EngineBusy())
+        return;
+    m_downloads->SetPaused(false, QByteArray());
 }
 
 void Win::DeleteMediaFiles(WMedia *media)

@@ -69,7 +69,8 @@ awk -v w="$tw" -v c="$tc" 'BEGIN {printf "throughput worker/curl %.2f\n", c / w}
 echo "worker resident memory growth, largest of $rounds: ${tg} MiB"
 
 # The real program: its database is made by a first start, then the course
-# and the download row are added and the night window is opened all day.
+# and the download row are added, the night window is opened all day and a
+# language is chosen (else the program asks for one first).
 profile="$work/profile"
 data="$profile/Quillmoret"
 library="$work/library"
@@ -86,7 +87,7 @@ kill "$program"; wait "$program" 2>/dev/null || true
 sqlite3 "$data/ql5.db" <<SQL
 INSERT INTO licenses (lid, user, info) VALUES (x'$lid', '{}', '$group_info');
 INSERT INTO courses (lid, cid, info, path, last) VALUES (x'$lid', x'$cid', '{}', '$library', 1);
-REPLACE INTO configs (key, val) VALUES ('dlfrom', '0'), ('dltill', '24');
+REPLACE INTO configs (key, val) VALUES ('dlfrom', '0'), ('dltill', '24'), ('plang', 'English');
 INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$lid', x'$cid', x'$id', 0, $media_size, 'bench');
 SQL
 run_program

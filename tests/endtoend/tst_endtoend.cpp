@@ -9,6 +9,7 @@
 
 #include "DevServerProcess.h"
 #include "HttpClient.h"
+#include "ProgramDatabase.h"
 #include "OptionPlacement.h"
 
 #include <QDir>
@@ -22,8 +23,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -227,19 +226,7 @@ private:
     // One query on the program's database, on a connection of its own.
     QVariant Query(const QString &sql)
     {
-        QVariant value;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-            db.setDatabaseName(m_profile + QStringLiteral("/Quillmoret/ql5.db"));
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(sql) && query.next())
-                    value = query.value(0);
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-        return value;
+        return QueryProgramDatabase(m_profile + QStringLiteral("/Quillmoret/ql5.db"), sql);
     }
 
     int SavedPosition(const QByteArray &media)

@@ -1,0 +1,188 @@
+// Offline downloads and playback through the window: both write the same
+// media files, so playing an item that is being downloaded takes its file
+// over from the worker, and the list resumes it once playback has stopped.
+
+#include "Config.h"
+#include "Decoder.h"
+#include "Resources.h"
+#include "SCourse.h"
+#include "SDownloader.h"
+#include "SDownloads.h"
+#include "ServiceTestbed.h"
+#include "WMedia.h"
+#include "WSide.h"
+#include "Win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int kHeader = 184;
+
+// A short clip with picture and sound, as the content servers hold it: a
+// version-3 header before the media stream.
+QByteArray ClipFile(int seconds, const QString &size)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath("clip.mp4");
+    const int code = QProcess::execute(
+        "ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=25").arg(size),
+                   "-f", "lavfi", "-i", "sine=frequency=440", "-t", QString::number(seconds), "-c:v", "mpeg4",
+                   "-q:v", "2", "-g", "25", "-c:a", "aac", "-movflags", "+faststart", path});
+    QFile clip(path);
+    if (code != 0 || !clip.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray header(kHeader, '\0');
+    header[0] = 3;
+    return header + clip.readAll();
+}
+
+} // namespace
+
+class TestWinDownloads : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServiceTestbed m_bed;
+    std::unique_ptr<Config> m_config;
+    QByteArray m_video;
+    QByteArray m_audio;
+
+    QByteArray VideoId() const { return QByteArray::fromHex(CourseFixture::kVideo); }
+    QByteArray AudioId() const { return QByteArray::fromHex(CourseFixture::kAudio); }
+    QString LocalFile(const char *id) const { return m_bed.CourseFolder() + "/" + id + ".quill"; }
+    static qint64 SizeOf(const QString &path) { return QFileInfo(path).size(); }
+    static QByteArray Read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens the course in the window and the list's night window all day;
+    // the content servers send slowly, so a download takes seconds.
+    void OpenCourse(Win &win)
+    {
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        // The window sets the program's network up as its deployment says;
+        // the content servers are reached through the devserver.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_bed.server.Port()));
+        m_bed.SetFaults(R"({"faults": [{"host": "dl*", "rate": 60000}]})");
+        win.Downloads()->Worker()->SetRetryWait(150, 4);
+        win.Downloads()->SetWindow(0, 24);
+    }
+
+    WMedia *Item(Win &win, const QByteArray &id)
+    {
+        return qobject_cast<WMedia *>(win.Sidebar()->CourseScreen()->FindItem(id));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InitResources();
+        QVERIFY2(m_bed.Start(), qPrintable(m_bed.Error()));
+        m_config = std::make_unique<Config>();
+        m_video = ClipFile(4, QStringLiteral("160x120"));
+        m_audio = ClipFile(4, QStringLiteral("96x64"));
+        QVERIFY(m_video.size() > 100000 && m_audio.size() > 50000);
+    }
+
+    void init()
+    {
+        m_bed.Reset();
+        ServiceTestbed::Row row;
+        row.groupInfo = QJsonDocument(QJsonObject{{"path", CourseFixture::kSegment},
+                                                  {"dom", QStringLiteral(".%1/").arg(CourseFixture::kDomain)}})
+                            .toJson(QJsonDocument::Compact);
+        m_bed.AddCourse(row);
+        auto media = [](const char *type, const char *id, const QByteArray &bytes) {
+            return QJsonObject{{"type", type}, {"_id", id}, {"name", id}, {"stat", 1},
+                               {"size", QJsonArray{bytes.size() - kHeader, 0}}, {"cdn", QJsonArray{1, 0}}};
+        };
+        const QJsonArray data{QJsonObject{{"type", "seg"}, {"name", "Part one"}, {"stat", 1}},
+                              media("vid", CourseFixture::kVideo, m_video),
+                              media("vid", CourseFixture::kAudio, m_audio)};
+        m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
+        m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/media/" + CourseFixture::kVideo + ".quill", m_video);
+        m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/media/" + CourseFixture::kAudio + ".quill", m_audio);
+        QFile::remove(LocalFile(CourseFixture::kVideo));
+        QFile::remove(LocalFile(CourseFixture::kAudio));
+        QSqlQuery(QStringLiteral("DELETE FROM downloads")).exec();
+    }
+
+    // Playing the item being downloaded stops the worker and waits until it
+    // has closed the file; streaming continues that file, and after
+    // playback the list finishes it.
+    void playbackTakesOverTheFileBeingDownloaded()
+    {
+        Win win;
+        OpenCourse(win);
+        SDownloads *list = win.Downloads();
+        WMedia *video = Item(win, VideoId());
+        QVERIFY(video);
+        list->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), VideoId(), false,
+                          m_video.size() - kHeader, QStringLiteral("Video"));
+        const QString file = LocalFile(CourseFixture::kVideo);
+        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > 10000, 20000);
+        QVERIFY(list->Worker()->Busy());
+
+        win.OpenItem(video);
+        QVERIFY(!list->Worker()->Busy());
+        QVERIFY(list->Paused());
+        const qint64 handedOver = SizeOf(file);
+        QVERIFY(handedOver < m_video.size());
+        QTRY_VERIFY_WITH_TIMEOUT(win.Engine()->IsOpen(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > handedOver + 20000, 30000);
+        QVERIFY(!list->Worker()->Busy());
+        QCOMPARE(list->Rows().size(), 1);
+
+        m_bed.SetFaults(R"({"faults": []})");
+        win.CloseCourse(0, 0, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QVERIFY(!list->Paused());
+        QVERIFY(Read(file) == m_video);
+    }
+
+    // Playing another item pauses the list; the interrupted file stays as
+    // it was while the item plays and is finished after playback.
+    void playingAnotherItemPausesTheList()
+    {
+        Win win;
+        OpenCourse(win);
+        SDownloads *list = win.Downloads();
+        list->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), AudioId(), false,
+                          m_audio.size() - kHeader, QStringLiteral("Second"));
+        const QString file = LocalFile(CourseFixture::kAudio);
+        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > 10000, 20000);
+
+        win.OpenItem(Item(win, VideoId()));
+        QVERIFY(list->Paused());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Worker()->Busy(), 20000);
+        const qint64 paused = SizeOf(file);
+        QVERIFY(paused < m_audio.size());
+        QTRY_VERIFY_WITH_TIMEOUT(win.Engine()->IsOpen(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(LocalFile(CourseFixture::kVideo)) > 20000, 30000);
+        QCOMPARE(SizeOf(file), paused);
+        QVERIFY(!list->Worker()->Busy());
+
+        m_bed.SetFaults(R"({"faults": []})");
+        win.CloseCourse(0, 0, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QVERIFY(Read(file) == m_audio);
+    }
+};
+
+QTEST_MAIN(TestWinDownloads)
+#include "tst_windownloads.moc"
