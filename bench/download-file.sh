@@ -4,8 +4,8 @@
 #  1. the download worker alone (bench_download_file) and curl through the
 #     same proxy route, in turn, several rounds: wall and CPU seconds, and the
 #     worker's resident memory growth;
-#  2. the real program downloading the same file from its download list, its
-#     resident memory sampled every 100 ms from the job's start to the end.
+#  2. the real program downloading a 1 MiB file and then the large one from its
+#     download list: the peak resident memory of each run.
 #
 #   bench/download-file.sh [BUILD_DIR] [ROUNDS] [SIZE_MB]
 set -euo pipefail
@@ -69,8 +69,14 @@ awk -v w="$tw" -v c="$tc" 'BEGIN {printf "throughput worker/curl %.2f\n", c / w}
 echo "worker resident memory growth, largest of $rounds: ${tg} MiB"
 
 # The real program: its database is made by a first start, then the course
-# and the download row are added, the night window is opened all day and a
-# language is chosen (else the program asks for one first).
+# is added, the night window is opened all day and a language is chosen (else
+# the program asks for one first). It downloads a 1 MiB file, then the large
+# one; its peak resident memory (VmHWM) at the end of each run tells what the
+# file size costs.
+small_id=5f00000000000000000000b2
+{ printf '\x03'; head -c 183 /dev/zero; head -c $((1024 * 1024)) /dev/urandom; } > "$course/media/$small_id.quill"
+echo "[{\"type\":\"vid\",\"_id\":\"$id\",\"name\":\"b\",\"size\":[$media_size,0],\"cdn\":[1,0]},\
+{\"type\":\"vid\",\"_id\":\"$small_id\",\"name\":\"s\",\"size\":[1048576,0],\"cdn\":[1,0]}]" > "$course/data.json"
 profile="$work/profile"
 data="$profile/Quillmoret"
 library="$work/library"
@@ -88,24 +94,27 @@ sqlite3 "$data/ql5.db" <<SQL
 INSERT INTO licenses (lid, user, info) VALUES (x'$lid', '{}', '$group_info');
 INSERT INTO courses (lid, cid, info, path, last) VALUES (x'$lid', x'$cid', '{}', '$library', 1);
 REPLACE INTO configs (key, val) VALUES ('dlfrom', '0'), ('dltill', '24'), ('plang', 'English');
-INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$lid', x'$cid', x'$id', 0, $media_size, 'bench');
 SQL
-run_program
-local_file="$library/$id.quill"
-base_kib= peak_kib=0 start_ns= deadline=$(( $(date +%s) + 900 ))
-while kill -0 "$program" 2>/dev/null; do
-  [ "$(date +%s)" -lt "$deadline" ] || { echo "the program did not finish the download" >&2; exit 1; }
-  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$program/status" 2>/dev/null || echo 0)
-  size=$(stat -c %s "$local_file" 2>/dev/null || echo 0)
-  if [ -z "$base_kib" ] && [ "$size" -gt 0 ]; then base_kib=$rss; start_ns=$(date +%s%N); fi
-  [ "$rss" -gt "$peak_kib" ] && peak_kib=$rss
-  rows=$(sqlite3 "$data/ql5.db" 'SELECT COUNT(*) FROM downloads' 2>/dev/null || echo 1)
-  [ "$rows" = 0 ] && break
-  sleep 0.1
-done
-end_ns=$(date +%s%N)
-kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true
-cmp -s "$local_file" "$file" || { echo "program's file differs" >&2; exit 1; }
-awk -v b="$base_kib" -v p="$peak_kib" -v s="$start_ns" -v e="$end_ns" -v m="$size_mb" 'BEGIN {
-  printf "program: resident %.1f MiB at the job start, peak %.1f MiB, growth %.1f MiB; %.1f s for %d MiB (100 ms samples)\n",
-    b / 1024, p / 1024, (p - b) / 1024, (e - s) / 1e9, m }'
+
+download_with_program() { # media id, media size: prints "peak-KiB seconds"
+  rm -f "$library/$1.quill"
+  sqlite3 "$data/ql5.db" "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$lid', x'$cid', x'$1', 0, $2, 'bench')"
+  local start end deadline=$(( $(date +%s) + 900 )) hwm=0
+  start=$(date +%s%N)
+  run_program
+  while [ "$(sqlite3 "$data/ql5.db" 'SELECT COUNT(*) FROM downloads' 2>/dev/null || echo 1)" != 0 ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "the program did not finish the download" >&2; exit 1; }
+    sleep 0.05
+  done
+  end=$(date +%s%N)
+  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$program/status")
+  kill "$program"; wait "$program" 2>/dev/null || true
+  echo "$hwm $(( (end - start) / 1000000 ))"
+}
+read -r small_hwm small_ms < <(download_with_program "$small_id" 1048576)
+cmp -s "$library/$small_id.quill" "$course/media/$small_id.quill" || { echo "program's small file differs" >&2; exit 1; }
+read -r large_hwm large_ms < <(download_with_program "$id" "$media_size")
+cmp -s "$library/$id.quill" "$file" || { echo "program's large file differs" >&2; exit 1; }
+awk -v s="$small_hwm" -v l="$large_hwm" -v sm="$small_ms" -v lm="$large_ms" -v m="$size_mb" 'BEGIN {
+  printf "program, start to last row gone: 1 MiB peak resident %.1f MiB (%.1f s); %d MiB peak resident %.1f MiB (%.1f s); growth %.1f MiB\n",
+    s / 1024, sm / 1000, m, l / 1024, lm / 1000, (l - s) / 1024 }'
