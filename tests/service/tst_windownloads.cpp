@@ -4,10 +4,14 @@
 
 #include "Config.h"
 #include "Decoder.h"
+#include "Languages.h"
 #include "Resources.h"
 #include "SCourse.h"
 #include "SDownloader.h"
+#include "SCourses.h"
 #include "SDownloads.h"
+#include "Startup.h"
+#include "WDownload.h"
 #include "ServiceTestbed.h"
 #include "WMedia.h"
 #include "WSide.h"
@@ -19,10 +23,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -58,6 +64,7 @@ private:
     std::unique_ptr<Config> m_config;
     QByteArray m_video;
     QByteArray m_audio;
+    QTranslator m_english;
 
     QByteArray VideoId() const { return QByteArray::fromHex(CourseFixture::kVideo); }
     QByteArray AudioId() const { return QByteArray::fromHex(CourseFixture::kAudio); }
@@ -75,12 +82,17 @@ private:
     {
         win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
         QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
-        // The window sets the program's network up as its deployment says;
-        // the content servers are reached through the devserver.
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_bed.server.Port()));
+        ReachContentServers();
         m_bed.SetFaults(R"({"faults": [{"host": "dl*", "rate": 60000}]})");
         win.Downloads()->Worker()->SetRetryWait(150, 4);
         win.Downloads()->SetWindow(0, 24);
+    }
+
+    // The window sets the program's network up as its deployment says; the
+    // content servers are reached through the devserver.
+    void ReachContentServers()
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_bed.server.Port()));
     }
 
     WMedia *Item(Win &win, const QByteArray &id)
@@ -91,9 +103,12 @@ private:
 private slots:
     void initTestCase()
     {
-        InitResources();
+        PrepareApplication();
+        QVERIFY(LoadTranslation(m_english, QStringLiteral("English")));
+        QApplication::installTranslator(&m_english);
         QVERIFY2(m_bed.Start(), qPrintable(m_bed.Error()));
         m_config = std::make_unique<Config>();
+        m_config->ltr = true;
         m_video = ClipFile(4, QStringLiteral("160x120"));
         m_audio = ClipFile(4, QStringLiteral("96x64"));
         QVERIFY(m_video.size() > 100000 && m_audio.size() > 50000);
@@ -102,6 +117,7 @@ private slots:
     void init()
     {
         m_bed.Reset();
+        m_bed.fixture->Write("player.txt", "30-32\n");
         ServiceTestbed::Row row;
         row.groupInfo = QJsonDocument(QJsonObject{{"path", CourseFixture::kSegment},
                                                   {"dom", QStringLiteral(".%1/").arg(CourseFixture::kDomain)}})
@@ -181,6 +197,49 @@ private slots:
         win.CloseCourse(0, 0, QString());
         QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
         QVERIFY(Read(file) == m_audio);
+    }
+
+    // The screen as the user sees it: a row that failed, one downloading,
+    // one waiting; then night downloading switched off. With
+    // QL_SCREENSHOTS=<folder> the pictures of the docs are saved there.
+    void downloadsScreen()
+    {
+        Win win;
+        ReachContentServers();
+        win.Sidebar()->Courses()->DownloadsButton()->click();
+        SDownloads *list = win.Downloads();
+        QVERIFY(list->isVisible());
+        QVERIFY(list->EmptyNotice()->isVisible());
+        m_bed.SetFaults(R"({"faults": [{"host": "dl*", "rate": 20000}]})");
+        list->Worker()->SetRetryWait(150, 4);
+        list->SetWindow(0, 24);
+        const QByteArray lid = ServiceTestbed::FixtureLid(), cid = ServiceTestbed::FixtureCid();
+        list->AddDownload(lid, cid, QByteArray::fromHex("5f00000000000000000000ff"), false, 1000,
+                          QStringLiteral("Withdrawn lesson"));
+        list->AddDownload(lid, cid, VideoId(), false, m_video.size() - kHeader,
+                          QStringLiteral("Lesson 1: Welcome, and how this course is organised week by week"));
+        list->AddDownload(lid, cid, AudioId(), false, m_audio.size() - kHeader, QStringLiteral("Lesson 2: Listening"));
+        QVERIFY(!list->EmptyNotice()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(list->Rows().at(0)->Error(), 404, 20000);
+        QVERIFY(list->ResetButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(LocalFile(CourseFixture::kVideo)) > m_video.size() / 10, 30000);
+        QCOMPARE(list->CurrentRow(), list->Rows().at(1));
+        SaveScreenshot(win, "downloads-list");
+
+        list->SetWindow(-1, 0);
+        QVERIFY(list->OffNotice()->isVisible());
+        QVERIFY(!list->PauseButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Worker()->Busy(), 20000);
+        SaveScreenshot(win, "downloads-off");
+    }
+
+private:
+    static void SaveScreenshot(Win &win, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("QL_SCREENSHOTS");
+        QCoreApplication::sendPostedEvents();
+        if (!folder.isEmpty())
+            QVERIFY(win.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
 };
 
