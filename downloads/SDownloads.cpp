@@ -200,15 +200,27 @@ void SDownloads::SetPaused(bool paused, const QByteArray &mid)
     m_paused = paused;
     if (paused || !m_windowOpen) {
         StopWorker();
-        // Playback is about to open the file being written: wait until the
-        // worker has closed it.
-        if (!mid.isEmpty() && m_current && m_current->Mid() == mid)
-            while (m_worker->Busy())
-                QThread::msleep(kReleasePollMs);
+        // Playback is about to open the file being written.
+        WaitForRelease(mid);
     } else {
         StartNext();
     }
     ShowPauseIcon();
+}
+
+void SDownloads::ReleaseFile(const QByteArray &mid)
+{
+    if (m_current && m_current->Mid() == mid && m_worker->Busy()) {
+        m_worker->StopJob();
+        WaitForRelease(mid);
+    }
+}
+
+void SDownloads::WaitForRelease(const QByteArray &mid)
+{
+    if (!mid.isEmpty() && m_current && m_current->Mid() == mid)
+        while (m_worker->Busy())
+            QThread::msleep(kReleasePollMs);
 }
 
 void SDownloads::ShowPauseIcon()

@@ -39,6 +39,10 @@ public:
     // Pausing for playback of mid waits until the worker has let go of the
     // file when it is the one being downloaded.
     void SetPaused(bool paused, const QByteArray &mid);
+    // Before the files of mid are deleted: when the worker is writing one of
+    // them, it stops and this waits until it has let go; the row starts
+    // again from its final report.
+    void ReleaseFile(const QByteArray &mid);
     // from -1 switches night downloading off.
     void SetWindow(int from, int till);
     // Opens or closes the window by the clock and arms the timer for the
@@ -75,6 +79,9 @@ private:
     WDownload *ListedRow(qint64 id) const;
     void MarkFailed(WDownload *row, int code, int value);
     void StopWorker();
+    // Waits until the worker has let go of the file of the current row when
+    // that row is for mid.
+    void WaitForRelease(const QByteArray &mid);
     void ShowPauseIcon();
 
     QList<WDownload *> m_rows;

@@ -199,6 +199,27 @@ private slots:
         QVERIFY(Read(file) == m_audio);
     }
 
+    // Deleting the files of the item being downloaded stops the worker
+    // before they go; the row then starts again from an empty file and
+    // completes, instead of finishing a file nobody can see.
+    void deletingTheFileBeingDownloaded()
+    {
+        Win win;
+        OpenCourse(win);
+        SDownloads *list = win.Downloads();
+        list->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), VideoId(), false,
+                          m_video.size() - kHeader, QStringLiteral("Video"));
+        const QString file = LocalFile(CourseFixture::kVideo);
+        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > 10000, 20000);
+
+        win.DeleteMediaFiles(Item(win, VideoId()));
+        QVERIFY(!list->Worker()->Busy());
+        QVERIFY(!QFile::exists(file));
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QVERIFY(Read(file) == m_video);
+    }
+
     // The screen as the user sees it: a row that failed, one downloading,
     // one waiting; then night downloading switched off. With
     // QL_SCREENSHOTS=<folder> the pictures of the docs are saved there.
