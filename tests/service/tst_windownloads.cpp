@@ -95,6 +95,18 @@ private:
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_bed.server.Port()));
     }
 
+    // Lists the item and waits until the worker has written part of it;
+    // returns the local file.
+    QString StartDownloading(Win &win, const char *id, const QByteArray &bytes)
+    {
+        win.Downloads()->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(),
+                                     QByteArray::fromHex(id), false, bytes.size() - kHeader, QString::fromLatin1(id));
+        const QString file = LocalFile(id);
+        if (!QTest::qWaitFor([&] { return SizeOf(file) > 10000; }, 20000))
+            return QString();
+        return file;
+    }
+
     WMedia *Item(Win &win, const QByteArray &id)
     {
         return qobject_cast<WMedia *>(win.Sidebar()->CourseScreen()->FindItem(id));
@@ -148,10 +160,8 @@ private slots:
         SDownloads *list = win.Downloads();
         WMedia *video = Item(win, VideoId());
         QVERIFY(video);
-        list->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), VideoId(), false,
-                          m_video.size() - kHeader, QStringLiteral("Video"));
-        const QString file = LocalFile(CourseFixture::kVideo);
-        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > 10000, 20000);
+        const QString file = StartDownloading(win, CourseFixture::kVideo, m_video);
+        QVERIFY(!file.isEmpty());
         QVERIFY(list->Worker()->Busy());
 
         win.OpenItem(video);
@@ -178,10 +188,8 @@ private slots:
         Win win;
         OpenCourse(win);
         SDownloads *list = win.Downloads();
-        list->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), AudioId(), false,
-                          m_audio.size() - kHeader, QStringLiteral("Second"));
-        const QString file = LocalFile(CourseFixture::kAudio);
-        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > 10000, 20000);
+        const QString file = StartDownloading(win, CourseFixture::kAudio, m_audio);
+        QVERIFY(!file.isEmpty());
 
         win.OpenItem(Item(win, VideoId()));
         QVERIFY(list->Paused());
@@ -207,10 +215,8 @@ private slots:
         Win win;
         OpenCourse(win);
         SDownloads *list = win.Downloads();
-        list->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(), VideoId(), false,
-                          m_video.size() - kHeader, QStringLiteral("Video"));
-        const QString file = LocalFile(CourseFixture::kVideo);
-        QTRY_VERIFY_WITH_TIMEOUT(SizeOf(file) > 10000, 20000);
+        const QString file = StartDownloading(win, CourseFixture::kVideo, m_video);
+        QVERIFY(!file.isEmpty());
 
         win.DeleteMediaFiles(Item(win, VideoId()));
         QVERIFY(!list->Worker()->Busy());
