@@ -67,7 +67,7 @@ void TestDevServerCore::faultRulesRefuseMistakes_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("status below 300") << QByteArray(R"({"faults":[{"status":204}]})") << "status";
+    QTest::newRow("status below 200") << QByteArray(R"({"faults":[{"status":199}]})") << "status";
     QTest::newRow("status above 599") << QByteArray(R"({"faults":[{"status":600}]})") << "status";
     QTest::newRow("fractional rate") << QByteArray(R"({"faults":[{"rate":1.5}]})") << "rate";
     QTest::newRow("negative close") << QByteArray(R"({"faults":[{"close_after":-1}]})") << "close_after";
