@@ -18,6 +18,15 @@ QAudioDeviceInfo ChooseOutputDevice(const QString &deviceSetting)
     return chosen;
 }
 
+QStringList DefaultRealmOutputNames()
+{
+    QStringList names;
+    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        if (device.realm().compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+            names << device.deviceName();
+    return names;
+}
+
 DeviceFormat ChooseDeviceFormat(QAudioFormat format, int streamChannels, bool mono, int sampleRate,
                                 const QString &sampleType)
 {
