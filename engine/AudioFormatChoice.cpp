@@ -22,7 +22,9 @@ QStringList DefaultRealmOutputNames()
 {
     QStringList names;
     for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
-        if (device.realm().compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+        // An unnamed entry could not be chosen again by its name.
+        if (device.realm().compare(QLatin1String("default"), Qt::CaseInsensitive) == 0
+            && !device.deviceName().isEmpty())
             names << device.deviceName();
     return names;
 }
