@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,7 @@ QLabel *SectionHeader(const QString &title, bool first, QFormLayout *form)
 // Boxes and the slider read left to right in every language and fill their row.
 void FixedFlow(QWidget *field)
 {
+
     // A long entry (a device name) must not widen the sidebar.
     if (auto *box = qobject_cast<QComboBox *>(field)) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -128,6 +130,24 @@ SSettings::SSettings(SDownloads *downloads, QWidget *parent)
     InitAudio(form);
     InitActions(form);
     Body()->setWidget(content);
+
+    // The wheel scrolls the screen; it changes a box or the slider only once
+    // the user has given it the focus (a click, the tab key).
+    QList<QWidget *> fields{m_buffer};
+    for (QComboBox *box : content->findChildren<QComboBox *>())
+        fields << box;
+    for (QWidget *field : fields) {
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->installEventFilter(this);
+    }
+}
+
+bool SSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType() || static_cast<QWidget *>(watched)->hasFocus())
+        return WPane::eventFilter(watched, event);
+    event->ignore(); // passes on to the scrolling body
+    return true;
 }
 
 SSettings::~SSettings()
@@ -188,12 +208,19 @@ void SSettings::InitNetwork(QFormLayout *form)
     FixedFlow(m_buffer);
     ShowBuffer(m_buffer->value());
     form->addRow(m_bufferLabel, m_buffer);
-    connect(m_buffer, &QSlider::valueChanged, this, &SSettings::ShowBuffer);
-    connect(m_buffer, &QSlider::sliderReleased, this, [this] {
+    const auto store = [this] {
         Config &config = Config::Get();
         config.pcache = m_buffer->value();
         config.SaveInt(QStringLiteral("pcache"), config.pcache);
+    };
+    connect(m_buffer, &QSlider::valueChanged, this, [this, store](int megabytes) {
+        ShowBuffer(megabytes);
+        // A drag (from the press that moves the handle to the pointer) is
+        // stored once, on release; a step by the wheel or a key has no release.
+        if (!m_buffer->isSliderDown() && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            store();
     });
+    connect(m_buffer, &QSlider::sliderReleased, this, store);
     m_low = FlagBox(tr("Download Low Complexity File"), "vlow", &Config::vlow, form);
 }
 

@@ -280,10 +280,14 @@ private slots:
         StartProgram();
         Click(kSettingsButton);
         QTest::qWait(1000);
-        // The reset button ends the screen: scroll there, over the labels
-        // (a box or the slider under the pointer would take the wheel).
-        Run("xdotool", {"mousemove", "580", "400", "click", "--repeat", "25", "--delay", "40", "5"});
+        // The reset button ends the screen: scroll there, with the pointer
+        // over the boxes and the slider, which let the wheel pass.
+        Run("xdotool", {"mousemove", "770", "400", "click", "--repeat", "25", "--delay", "40", "5"});
         QTest::qWait(800);
+        for (const char *key : {"adevice", "pcache", "dlfrom", "arate", "asample"})
+            QVERIFY2(Query(QStringLiteral("SELECT val FROM configs WHERE key='%1'").arg(key)).toString()
+                         == (QLatin1String(key) == QLatin1String("pcache") ? "7" : ""),
+                     key);
         const QPoint reset = Find(kResetColour, kSidebar);
         QVERIFY(!reset.isNull());
         Click(reset);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -358,6 +359,41 @@ private slots:
         QCOMPARE(Reloaded().pcache.load(), 2);
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
         QCOMPARE(Reloaded().pcache.load(), slider->value());
+
+        // A step without a drag (a key, the wheel) has no release: stored at once.
+        const int dragged = slider->value();
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(slider->value(), dragged + 1);
+        QCOMPARE(m_screen->BufferLabel()->text(), QString("Buffer %1MB").arg(dragged + 1));
+        QCOMPARE(Reloaded().pcache.load(), dragged + 1);
+    }
+
+    // The wheel over a box or the slider changes nothing until it has the
+    // focus (that the screen scrolls instead is seen with the real program).
+    void wheelScrollsPastFields()
+    {
+        Config::Get().SetLanguage("English");
+        Build();
+        m_screen->resize(350, 300);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        const auto wheel = [](QWidget *field) {
+            const QPoint at(field->width() / 2, field->height() / 2);
+            QWheelEvent event(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(field, &event);
+        };
+        wheel(m_screen->LanguageBox());
+        wheel(m_screen->BufferSlider());
+        QCOMPARE(m_screen->LanguageBox()->currentText(), QString("English"));
+        QCOMPARE(m_screen->BufferSlider()->value(), 2);
+        QVERIFY(!OpenDialog(m_screen.get()));
+
+        m_screen->SampleRateBox()->setFocus();
+        QTRY_VERIFY(m_screen->SampleRateBox()->hasFocus());
+        wheel(m_screen->SampleRateBox());
+        QCOMPARE(m_screen->SampleRateBox()->currentText(), QString("48000"));
     }
 
     void languageDialog()
