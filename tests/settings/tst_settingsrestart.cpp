@@ -3,6 +3,8 @@
 // language; resetting the database leaves one program on a fresh profile
 // with the course files still on disk. The pointer and keys come from
 // xdotool, pictures from the X server.
+//
+// With QL_SCREENSHOTS=<folder> the test also saves the pictures of the docs.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -80,6 +82,13 @@ bool Alive(qint64 pid)
 QImage Grab(const QRect &rect)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+}
+
+void SaveScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        Grab(QRect(0, 0, 900, 600)).save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // Mean difference per channel of two pictures of one size.
@@ -242,6 +251,7 @@ private slots:
         const QImage gearLeftToRight = Grab(gear);
         Click(kSettingsButton);
         QTest::qWait(1000);
+        SaveScreenshot("settings-english");
         Click(kLanguageBox);
         QTest::qWait(800);
         Run("xdotool", {"key", "Down", "Return"});
@@ -262,6 +272,11 @@ private slots:
         const double atRight = Difference(Grab(gear), gearLeftToRight);
         QVERIFY2(atLeft < 4 && atRight > 3 * atLeft, qPrintable(QString("%1 / %2").arg(atLeft).arg(atRight)));
         QCOMPARE(Windows("Quillmoret").size(), 1);
+        if (!qEnvironmentVariableIsEmpty("QL_SCREENSHOTS")) {
+            Click(mirrored.center());
+            QTest::qWait(1000);
+            SaveScreenshot("settings-farsi");
+        }
     }
 
     void resetDatabase()
