@@ -14,6 +14,7 @@
 #include "RowLook.h"
 #include "SDownloader.h"
 #include "SDownloads.h"
+#include "SSettings.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "ServiceNetwork.h"
@@ -70,7 +71,9 @@ Win::Win(ExamClock *examClock)
     m_layout->setRowStretch(0, 1);
     m_layout->setColumnStretch(0, 1);
     m_downloads = new SDownloads(this);
-    m_side = new WSide(this, this, m_downloads, m_downloads);
+    // Applies the stored night window to the list.
+    m_settings = new SSettings(m_downloads, this);
+    m_side = new WSide(this, this, m_downloads, m_downloads, m_settings);
     PlaceSidebar();
     m_grip = new QSizeGrip(this);
     m_grip->resize(kGripSize, kGripSize);
@@ -101,9 +104,6 @@ Win::Win(ExamClock *examClock)
     });
     ConnectControls();
     ApplyStoredControls();
-
-    // The night window stored by the settings; nothing downloads before it.
-    m_downloads->SetWindow(Config::Get().dlfrom, Config::Get().dltill);
 
     ConfigureServiceNetwork(m_network);
     ConnectCourseSession();

@@ -28,6 +28,7 @@ class QSqlError;
 class WDialog;
 class WMain;
 class SDownloads;
+class SSettings;
 class WSide;
 
 // The program's one top-level window: the player area and the sidebar. It
@@ -78,6 +79,7 @@ public:
     MExam *ExamPage() const { return m_examPage; }
     WSide *Sidebar() const { return m_side; }
     SDownloads *Downloads() const { return m_downloads; }
+    SSettings *Settings() const { return m_settings; }
     MError *ErrorOverlay() const;
     Decoder *Engine() const { return m_decoder.get(); }
     bool Narrow() const { return m_narrow == 1; }
@@ -161,6 +163,7 @@ private:
     WMain *m_main;
     WSide *m_side;
     SDownloads *m_downloads;
+    SSettings *m_settings;
     MText *m_text;
     std::unique_ptr<ExamClock> m_systemClock;
     MExam *m_examPage;

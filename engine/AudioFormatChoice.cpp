@@ -18,6 +18,17 @@ QAudioDeviceInfo ChooseOutputDevice(const QString &deviceSetting)
     return chosen;
 }
 
+QStringList DefaultRealmOutputNames()
+{
+    QStringList names;
+    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        // An unnamed entry could not be chosen again by its name.
+        if (device.realm().compare(QLatin1String("default"), Qt::CaseInsensitive) == 0
+            && !device.deviceName().isEmpty())
+            names << device.deviceName();
+    return names;
+}
+
 DeviceFormat ChooseDeviceFormat(QAudioFormat format, int streamChannels, bool mono, int sampleRate,
                                 const QString &sampleType)
 {

@@ -3,12 +3,17 @@
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QString>
+#include <QStringList>
 
 // The sound device and the sample format the audio graph converts to.
 
 // The device named by the setting among the outputs of realm "default", else
 // the system's default output.
 QAudioDeviceInfo ChooseOutputDevice(const QString &deviceSetting);
+
+// Names of the outputs of realm "default" (any case), as the settings offer
+// them. Slow: it probes every audio backend. Any thread.
+QStringList DefaultRealmOutputNames();
 
 struct DeviceFormat
 {

@@ -341,7 +341,8 @@ void Decoder::BuildGraphs()
         const DeviceFormat deviceFormat = ChooseDeviceFormat(
             device.preferredFormat(), audio->codecpar->ch_layout.nb_channels, config.amono != 0, config.arate,
             config.SampleType());
-        m_audio.Open(audio, m_rate, (config.aamp + 1) * m_gain, deviceFormat);
+        m_amplify = config.aamp + 1;
+        m_audio.Open(audio, m_rate, m_amplify * m_gain, deviceFormat);
         {
             std::lock_guard<std::mutex> lock(m_courseLock);
             m_audioFormatArgs = m_audio.FormatArgs();
@@ -418,7 +419,8 @@ void Decoder::PerformSeek()
 
 void Decoder::ApplyChanges()
 {
-    if (m_sizeChanged && m_video.IsOpen() && !Config::Get().vgpu) {
+    // The output the item was opened for, whatever the setting says by now.
+    if (m_sizeChanged && m_video.IsOpen() && m_video.Scaled()) {
         m_video.SetSize(m_outWidth, m_outHeight);
         std::lock_guard<std::mutex> lock(m_courseLock);
         m_scaleArgs = QStringLiteral("w=%1:h=%2").arg(m_outWidth.load()).arg(m_outHeight.load());
@@ -430,7 +432,7 @@ void Decoder::ApplyChanges()
             ++m_tempoCommands;
         }
         if (m_gainChanged.exchange(false))
-            m_audio.SetVolume((Config::Get().aamp + 1) * m_gain);
+            m_audio.SetVolume(m_amplify * m_gain);
     }
 }
 

@@ -138,6 +138,8 @@ private:
     AVStream *m_videoStream = nullptr;
     AudioGraph m_audio;
     VideoGraph m_video;
+    // The item's amplification, fixed when its audio opens: 1, or 2 with "aamp".
+    int m_amplify = 1;
     PacketPtr m_packet;
     FramePtr m_frame;
     size_t m_overlayIndex = 0; // into m_overlays, read under m_courseLock

@@ -235,6 +235,7 @@ void VideoGraph::Build(const AVStream *stream, bool gpu, int quality, int outWid
     }
     m_sink = Create(m_graph.get(), "buffersink", "vout", QString(), 623, 624);
     m_scaled = !gpu;
+    m_scaleArgs.clear(); // nothing scales for the OpenGL output
     if (gpu) {
         Check(avfilter_link(last, 0, m_sink, 0), 631);
     } else {

@@ -57,6 +57,8 @@ public:
     AVCodecContext *Decoder() const { return m_decoder.get(); }
     bool IsOpen() const { return m_graph != nullptr; }
     bool HasOverlay() const { return m_overlaySource != nullptr; }
+    // Built for the software output: the graph scales to the output size.
+    bool Scaled() const { return m_scaled; }
 
     // Feeds the overlay picture (stamped with the frame's time) and the frame;
     // throws 712 and 713. A frame or overlay picture whose size or format

@@ -15,7 +15,8 @@ namespace {
 constexpr int kSidebarWidth = 350;
 }
 
-WSide::WSide(MainWindow *win, QWidget *parent, WPane *downloadsScreen, DownloadList *downloadList)
+WSide::WSide(MainWindow *win, QWidget *parent, WPane *downloadsScreen, DownloadList *downloadList,
+             WPane *settingsScreen)
     : QFrame(parent)
     , m_win(win)
 {
@@ -27,7 +28,7 @@ WSide::WSide(MainWindow *win, QWidget *parent, WPane *downloadsScreen, DownloadL
 
     m_courses = new SCourses(win, this);
     m_downloads = downloadsScreen ? downloadsScreen : new WPane(SCourses::tr("Scheduled Downloads"), this);
-    m_settings = new WPane(SCourses::tr("Settings"), this);
+    m_settings = settingsScreen ? settingsScreen : new WPane(SCourses::tr("Settings"), this);
     m_course = new SCourse(win, downloadList, this);
     for (QWidget *screen : {static_cast<QWidget *>(m_courses), static_cast<QWidget *>(m_downloads),
                             static_cast<QWidget *>(m_settings), static_cast<QWidget *>(m_course)})

@@ -17,10 +17,11 @@ class WSide : public QFrame
     Q_OBJECT
 
 public:
-    // The downloads screen is built above this library and handed in with
-    // the list it shows; without one the sidebar has an empty placeholder.
+    // The downloads and settings screens are built above this library and
+    // handed in (the downloads screen with the list it shows); a screen not
+    // given is an empty placeholder.
     explicit WSide(MainWindow *win, QWidget *parent = nullptr, WPane *downloadsScreen = nullptr,
-                   DownloadList *downloadList = nullptr);
+                   DownloadList *downloadList = nullptr, WPane *settingsScreen = nullptr);
 
     // Hides every screen and rebuilds the courses list, which shows itself
     // (with a notice when the library is empty).
@@ -40,7 +41,6 @@ private:
     MainWindow *m_win;
     SCourses *m_courses;
     WPane *m_downloads;
-    // A placeholder until the settings screen exists.
     WPane *m_settings;
     SCourse *m_course;
 };

@@ -116,6 +116,9 @@ void WMain::Started(const MediaItem &item, int width, int height)
     m_image->hide();
     if (item.audio)
         m_image->Show(item.picture.isEmpty() ? m_pictureName : item.picture);
+    // The engine opened the item with the video settings of now; the
+    // output must be the one it renders for.
+    UseCurrentVideoOutput();
     // A sound item keeps the output hidden even when no reset came before it.
     if (m_video)
         m_video->Start(item.audio ? 0 : width, height);
@@ -211,12 +214,17 @@ void WMain::PrepareCourse(const QString &pictureFolder, const QString &pictureNa
     m_pictureName = pictureName;
     m_betweenItems = true;
     m_image->Show(pictureName);
-    if (VideoOutputOutdated(m_video, m_videoSettings)) {
-        delete m_video;
-        m_video = CreateVideoOutput(this);
-        m_videoSettings = VideoOutputSettings::Current();
-        Layout();
-    }
+    UseCurrentVideoOutput();
+}
+
+void WMain::UseCurrentVideoOutput()
+{
+    if (!VideoOutputOutdated(m_video, m_videoSettings))
+        return;
+    delete m_video;
+    m_video = CreateVideoOutput(this);
+    m_videoSettings = VideoOutputSettings::Current();
+    Layout();
 }
 
 void WMain::resizeEvent(QResizeEvent *event)

@@ -71,6 +71,8 @@ protected:
 
 private:
     void Layout();
+    // Replaces the picture output when the video settings changed since it was made.
+    void UseCurrentVideoOutput();
     void ShowSidebarIcons();
     void ShowView(QWidget *view);
 

@@ -9,11 +9,14 @@
 #include "Database.h"
 #include "Decoder.h"
 #include "Languages.h"
+#include "MVideoC.h"
+#include "MVideoG.h"
 #include "MError.h"
 #include "MText.h"
 #include "Platform.h"
 #include "Resources.h"
 #include "SCourse.h"
+#include "SSettings.h"
 #include "WContent.h"
 #include "WDialog.h"
 #include "WExam.h"
@@ -29,6 +32,8 @@
 #include "WinKeys.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -608,6 +613,61 @@ private slots:
         QCOMPARE(started.first().first().value<MediaItem>().id, kVideo);
         QCOMPARE(win->Engine()->PendingOpens(), 1);
         QCOMPARE(StoredPosition(kRemote), 42);
+        win->close();
+    }
+
+    // The video settings changed on the settings screen while an item plays
+    // reach the next item opened: its scaling filter and the output in use.
+    void videoSettingsReachTheNextItem()
+    {
+        auto win = NewWindow();
+        SSettings *settings = win->Settings();
+        QVERIFY(settings);
+        if (settings->GpuBox()->isChecked())
+            settings->GpuBox()->click();
+        settings->QualityButtons()->button(1)->click();
+        SCourse *screen = BuildCourse(*win);
+        auto *video = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        WContent *text = screen->FindItem(kText);
+        QVERIFY(video && text);
+        // The scaler's arguments as built for the item, before a resize replaces them.
+        std::mutex builtLock;
+        QString built;
+        QObject receiver;
+        connect(win->Engine(), &Decoder::Started, &receiver, [&] {
+            std::lock_guard<std::mutex> guard(builtLock);
+            built = win->Engine()->ScaleArgs();
+        }, Qt::DirectConnection);
+        const auto builtArgs = [&] {
+            std::lock_guard<std::mutex> guard(builtLock);
+            return built;
+        };
+        const auto reopen = [&] {
+            win->OpenItem(text);
+            QSignalSpy started(win->Engine(), &Decoder::Started);
+            win->OpenItem(video);
+            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(win->PlayerArea()->ItemOpen(), 20000);
+        };
+
+        reopen();
+        QVERIFY2(builtArgs().endsWith("flags=bicubic"), qPrintable(builtArgs()));
+        QVERIFY(dynamic_cast<MVideoC *>(win->PlayerArea()->VideoOutput()));
+
+        settings->QualityButtons()->button(3)->click();
+        reopen();
+        QVERIFY2(builtArgs().endsWith("flags=neighbor"), qPrintable(builtArgs()));
+        QVERIFY(dynamic_cast<MVideoC *>(win->PlayerArea()->VideoOutput()));
+
+        settings->GpuBox()->click();
+        QVERIFY(dynamic_cast<MVideoC *>(win->PlayerArea()->VideoOutput()));
+        reopen();
+        // The OpenGL output scales by itself: no scaler in the graph.
+        QCOMPARE(builtArgs(), QString());
+        QVERIFY(dynamic_cast<MVideoG *>(win->PlayerArea()->VideoOutput()));
+
+        settings->GpuBox()->click();
+        settings->QualityButtons()->button(1)->click();
         win->close();
     }
 
