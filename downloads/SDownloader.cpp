@@ -282,10 +282,9 @@ bool SDownloader::StartOver()
 
 bool SDownloader::WaitBeforeRetry()
 {
-    const int steps = m_retrySteps;
-    const int stepMs = m_retryStepMs;
-    for (int i = 0; i < steps && m_running; ++i)
-        QThread::msleep(stepMs);
+    // Read at every step: a wait already under way follows a new setting.
+    for (int i = 0; i < m_retrySteps && m_running; ++i)
+        QThread::msleep(m_retryStepMs);
     return m_running;
 }
 
