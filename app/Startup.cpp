@@ -8,11 +8,11 @@
 #include "Platform.h"
 #include "Random.h"
 #include "Resources.h"
+#include "SDownloader.h"
+#include "SDownloads.h"
 #include "StyleSheet.h"
 #include "ToolkitArguments.h"
 #include "WDialog.h"
-#include "SDownloader.h"
-#include "SDownloads.h"
 #include "Win.h"
 
 #include <QApplication>

@@ -19,31 +19,11 @@ server=
 program=
 trap 'kill "$server" "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-lid=00112233445566778899aabb cid=a0a1a2a3a4a5a6a7a8a9aaab id=5f00000000000000000000b1
-segment=0123456789abcdef0123456789abcdef domain=cdn.quill.test
-course="$work/server/groups/$lid/courses/$cid"
-mkdir -p "$course/media"
-file="$course/media/$id.quill"
-{ printf '\x03'; head -c 183 /dev/zero; head -c $((size_mb * 1024 * 1024)) /dev/urandom; } > "$file"
-media_size=$(( $(stat -c %s "$file") - 184 ))
-group_info="{\"path\":\"$segment\",\"dom\":\".$domain/\"}"
-echo "$group_info" > "$work/server/groups/$lid/info.json"
-echo '{"name":"bench"}' > "$course/info.json"
-echo "[{\"type\":\"vid\",\"_id\":\"$id\",\"name\":\"b\",\"size\":[$media_size,0],\"cdn\":[1,0]}]" > "$course/data.json"
-
-coproc SERVER { exec "$build/tools/devserver/quillmoret-devserver" "$work/server" 127.0.0.1:0; }
-server=$SERVER_PID
-read -r base <&"${SERVER[0]}"
-port=${base##*:}; port=${port%/}
-content_path=".$domain/$lid/$segment/$cid/"
+. bench/content-server.sh
+make_course "$size_mb"
+start_devserver
 template="http%1://dl%2$content_path$id.quill"
 url="http://dl0$content_path$id.quill?r=0&f=3&v=32&bytes=0"
-
-measure() { # prints "wall user+sys" of the whole process, then what it printed
-  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >"$work/said"
-  awk '{printf "%.2f %.2f", $1, $2 + $3}' "$work/time"
-  printf ' %s\n' "$(tr '\n' ' ' <"$work/said")"
-}
 
 worker_runs=() curl_runs=()
 for round in $(seq "$rounds"); do
@@ -59,7 +39,6 @@ for round in $(seq "$rounds"); do
 done
 rm -rf "$work/out"
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 # "W C transfer T s cpu U s rss-growth G MiB": the transfer alone is field 4.
 tw=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $4}' | median)
 tg=$(printf '%s\n' "${worker_runs[@]}" | awk '{print $10}' | sort -n | tail -1)

@@ -13,29 +13,10 @@ size_mb=200
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-lid=00112233445566778899aabb cid=a0a1a2a3a4a5a6a7a8a9aaab id=5f00000000000000000000b1
-segment=0123456789abcdef0123456789abcdef domain=cdn.quill.test
-course="$work/server/groups/$lid/courses/$cid"
-mkdir -p "$course/media"
-file="$course/media/$id.quill"
-{ printf '\x03'; head -c 183 /dev/zero; head -c $((size_mb * 1024 * 1024)) /dev/urandom; } > "$file"
-media_size=$(( $(stat -c %s "$file") - 184 ))
-echo "{\"path\":\"$segment\",\"dom\":\".$domain/\"}" > "$work/server/groups/$lid/info.json"
-echo '{"name":"bench"}' > "$course/info.json"
-echo "[{\"type\":\"vid\",\"_id\":\"$id\",\"name\":\"b\",\"size\":[$media_size,0],\"cdn\":[1,0]}]" > "$course/data.json"
-
-coproc SERVER { exec "$build/tools/devserver/quillmoret-devserver" "$work/server" 127.0.0.1:0; }
-server=$SERVER_PID
-read -r base <&"${SERVER[0]}"
-port=${base##*:}; port=${port%/}
-content_path=".$domain/$lid/$segment/$cid/"
+. bench/content-server.sh
+make_course "$size_mb"
+start_devserver
 url="http://dl0$content_path$id.quill?bytes=0&r=0&f=3&v=32"
-
-measure() { # prints "wall user+sys" of the whole process, then what it printed
-  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >"$work/said"
-  awk '{printf "%.2f %.2f", $1, $2 + $3}' "$work/time"
-  printf ' %s\n' "$(tr '\n' ' ' <"$work/said")"
-}
 
 player=() curl_runs=()
 for round in $(seq "$rounds"); do
@@ -50,7 +31,6 @@ for round in $(seq "$rounds"); do
   player+=("$p"); curl_runs+=("$c")
 done
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 # Transfer only: the player's own figures, curl's time_total; cpu of curl is
 # its whole process (its start-up is a few milliseconds).
 tpw=$(printf '%s\n' "${player[@]}" | awk '{print $6}' | median)

@@ -5,23 +5,13 @@
 //   bench_stream_fetch PROXY_PORT CONTENT_PATH FILE_NAME MEDIA_SIZE FOLDER
 #include "MediaInput.h"
 #include "Platform.h"
+#include "ProcessFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 
 #include <cstdio>
-#include <sys/resource.h>
-
-namespace {
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-}
 
 extern "C" {
 #include <libavutil/error.h>
