@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts an X server and a sound server, and
 # runs every test; then builds the thread-heavy tests with ThreadSanitizer and
-# runs them again, runs the tests of course data through the engine with
-# AddressSanitizer, and fuzzes the demuxer and decoders for a minute. Extra
-# arguments go to ctest (for example -R config).
+# runs them again, runs the whole suite again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and fuzzes every outside input for a bounded
+# time. Extra arguments go to ctest (for example -R config).
 # QL_SKIP_TSAN=1, QL_SKIP_ASAN=1 and QL_SKIP_FUZZ=1 skip those passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,9 +23,9 @@ if [ "${QL_SKIP_TSAN:-}" != 1 ] && [ $# -eq 0 ]; then
 fi
 
 if [ "${QL_SKIP_ASAN:-}" != 1 ] && [ $# -eq 0 ]; then
-  echo "AddressSanitizer pass"
-  ql_build "$build-asan" -DQL_SANITIZE=address -DQL_TOOLS= --target ql_memory_tests
-  ctest --test-dir "$build-asan" --output-on-failure -L memory
+  echo "AddressSanitizer and UndefinedBehaviorSanitizer pass"
+  ql_build "$build-asan" -DQL_SANITIZE=address "-DQL_TOOLS=devserver;quill-pack;library-import"
+  ctest --test-dir "$build-asan" --output-on-failure -j2
 fi
 
 if [ "${QL_SKIP_FUZZ:-}" != 1 ] && [ $# -eq 0 ]; then

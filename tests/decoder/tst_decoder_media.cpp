@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -131,6 +133,13 @@ private slots:
         m_positions.clear();
         connect(m_decoder.get(), &Decoder::Playing, this,
                 [this](int seconds, bool afterSeek) { m_positions.append({seconds, afterSeek}); });
+        // Pictures belong to whoever receives them, as in the window; the
+        // connection outlives every test function, so none is lost queued.
+        connect(m_decoder.get(), &Decoder::Paint, this, [this](AVFrame *frame) {
+            FramePtr owned(frame);
+            if (m_seePicture)
+                m_seePicture(frame);
+        });
     }
 
     void cleanup()
@@ -229,16 +238,15 @@ private slots:
             Rgb topLeft, bottomRight, middle;
         };
         QList<Seen> seen;
-        // Ends the connection with this function: pictures of the rewind at
-        // the end may still be queued when it returns.
-        QObject receiver;
-        connect(m_decoder.get(), &Decoder::Paint, &receiver, [&](AVFrame *frame) {
-            FramePtr owned(frame);
+        // Pictures of the rewind at the end may still be queued when this
+        // function returns: they are no longer looked at then.
+        const auto stopLooking = qScopeGuard([this] { m_seePicture = nullptr; });
+        m_seePicture = [&](const AVFrame *frame) {
             if (frame->format != AV_PIX_FMT_RGB32 || frame->width != 160 || frame->height != 120)
                 return;
             // The middle of each place: (8, 8), (120, 96) and (64, 52) for a 32x16 picture.
             seen.append({frame->pts, PixelAt(frame, 24, 16), PixelAt(frame, 136, 104), PixelAt(frame, 80, 60)});
-        });
+        };
         QSignalSpy errors(m_decoder.get(), &Decoder::Error);
         Open(kPlain, QFileInfo(quill).size() - kHeader);
         QTRY_VERIFY_WITH_TIMEOUT(Reached(-2), 10000);
@@ -377,6 +385,7 @@ private:
     std::unique_ptr<Config> m_config;
     std::unique_ptr<Decoder> m_decoder;
     QList<QPair<int, bool>> m_positions;
+    std::function<void(const AVFrame *)> m_seePicture;
 };
 
 QTEST_GUILESS_MAIN(TestDecoderMedia)

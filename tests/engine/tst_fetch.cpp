@@ -304,6 +304,7 @@ private slots:
         QVERIFY(!h.input.HasPending());
         QVERIFY(packets > 40);
         av_packet_free(&packet);
+        av_freep(&format->pb->buffer); // the reader may have replaced it
         avio_context_free(&format->pb);
         avformat_close_input(&format);
         QCOMPARE(ReadFile(LocalPath()), file);
@@ -395,6 +396,7 @@ private slots:
         while (av_read_frame(format, packet) >= 0)
             av_packet_unref(packet);
         av_packet_free(&packet);
+        av_freep(&format->pb->buffer); // the reader may have replaced it
         avio_context_free(&format->pb);
         avformat_close_input(&format);
         input.Close();

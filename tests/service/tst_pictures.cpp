@@ -150,7 +150,9 @@ private slots:
         PictureFetcher fetcher(network);
         FetchAndWait(fetcher, name);
         QCOMPARE(Files(), QStringList());
-        QVERIFY(!m_bed.Requests("GET", "/img/" + name).isEmpty());
+        // The server logs a request once it is done with it, which for a body
+        // the client gave up on can be after the client has moved on.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bed.Requests("GET", "/img/" + name).isEmpty(), 20000);
 
         // The next opening asks again and, with the server well, gets it whole.
         if (faults.isEmpty())
