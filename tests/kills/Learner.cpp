@@ -1,6 +1,10 @@
 // The program as it starts for a user, with a learner at the keyboard who
-// answers the exam that QL_OPEN opened, attempt after attempt, or answers the
-// dialog that start-up shows. It prints what the program has shown:
+// answers the exam, attempt after attempt, or answers the dialog that
+// start-up shows. When QL_OPEN opened a lesson instead, the learner listens
+// to a few seconds of it before going to the exam. It prints what the
+// program has shown:
+//   "logged <body> at <seconds>"  the lesson was left: its playback log is
+//                     queued with that body, its position saved;
 //   "graded N"        attempt N was graded (its record is queued by then);
 //   "dialog <text> [<button>]"  a dialog was shown; its first button is clicked.
 // QL_LEARN picks the part ("exams" or "dialog"); QL_FIRST_ATTEMPT numbers the
@@ -9,6 +13,9 @@
 #include "BLoad.h"
 #include "ExamAttempts.h"
 #include "MExam.h"
+#include "SCourse.h"
+#include "WMedia.h"
+#include "WSide.h"
 #include "Startup.h"
 #include "WDialog.h"
 #include "WQuestion.h"
@@ -18,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +35,8 @@
 namespace {
 
 constexpr int kStepMs = 5;
+// A stretch of more than five seconds goes into the playback log.
+constexpr int kListenSeconds = 6;
 
 void Say(const QByteArray &line)
 {
@@ -52,11 +62,39 @@ void AnswerDialog()
     }
 }
 
+QVariant Stored(const QString &sql, const QByteArray &id = {})
+{
+    QSqlQuery query;
+    query.prepare(sql);
+    if (!id.isEmpty())
+        query.addBindValue(id);
+    return query.exec() && query.next() ? query.value(0) : QVariant();
+}
+
+// While the lesson plays: once it has played long enough, the exam's row is
+// clicked, which leaves the lesson.
+void Listen(Win *win)
+{
+    WMedia *lesson = win->CurrentMedia();
+    if (!lesson || win->CurrentItem() != lesson || win->Positions().Position() < kListenSeconds)
+        return;
+    WContent *exam = win->Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(ExamAttempts::kExam));
+    win->OpenItem(exam);
+    const QByteArray body = Stored(QStringLiteral("SELECT body FROM uploads ORDER BY id DESC LIMIT 1")).toByteArray();
+    const int position = Stored(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"), lesson->Id()).toInt();
+    if (body.startsWith(char(110)) && body.contains(lesson->Id()))
+        Say("logged " + body.toHex() + " at " + QByteArray::number(position));
+}
+
 // One step of the exam: start it when it may start, answer and end it when
 // it runs.
 void TakeExam(int &attempt)
 {
     Win *win = Win::Instance();
+    if (win && win->CurrentMedia() && win->CurrentItem() == win->CurrentMedia()) {
+        Listen(win);
+        return;
+    }
     MExam *page = win ? win->ExamPage() : nullptr;
     if (!page || !page->CurrentExam() || !page->StartButton())
         return;

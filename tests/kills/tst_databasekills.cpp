@@ -6,7 +6,7 @@
 // and ends normally once the dialog is answered. Each run is fixed by its
 // seed.
 
-#include "ExamCourse.h"
+#include "LearnerCourse.h"
 #include "ServedCourse.h"
 
 #include <QFile>
@@ -44,7 +44,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(ServeExamCourse(m_served), qPrintable(m_served.Error()));
+        QVERIFY2(ServeLearnerCourse(m_served), qPrintable(m_served.Error()));
     }
 
     void killedWritesLeaveAnIntactFile()

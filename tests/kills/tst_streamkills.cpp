@@ -5,6 +5,7 @@
 // that completes it leaves it byte-identical. Each run is fixed by its seed.
 
 #include "CourseFixture.h"
+#include "QuillMedia.h"
 #include "ServedCourse.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -28,17 +28,10 @@ constexpr char kLesson[] = "5f00000000000000000000d1";
 // header, then the container.
 QByteArray MakeLesson(const QString &work)
 {
-    const QString mp4 = work + QStringLiteral("/lesson.mp4");
-    const int made = QProcess::execute(
-        "ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi",
-                   "-i", "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", "8", "-c:v", "mpeg4", "-q:v", "4",
-                   "-c:a", "aac", "-movflags", "+faststart", mp4});
-    QFile file(mp4);
-    if (made != 0 || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray header(kHeader, '\0');
-    header[0] = 3;
-    return header + file.readAll();
+    return MakeQuillMedia(work, QStringLiteral("lesson.mp4"),
+                          {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=44100", "-ac", "2", "-t", "8", "-c:v", "mpeg4", "-q:v", "4",
+                           "-c:a", "aac"});
 }
 
 QJsonObject RandomFault(QRandomGenerator &random, int size)

@@ -11,7 +11,7 @@ ServedCourse::ServedCourse()
 {
 }
 
-bool ServedCourse::Start(const QString &courseFolder)
+bool ServedCourse::Start(const QString &courseFolder, const QList<QPair<QString, QString>> &configs)
 {
     if (!m_dir.isValid() || !QDir().mkpath(courseFolder)) {
         m_error = QStringLiteral("no temporary folder");
@@ -23,7 +23,7 @@ bool ServedCourse::Start(const QString &courseFolder)
     }
     if (!m_profile.WriteDeployment(m_server.Base())
         || !m_profile.AddCourse(QByteArray::fromHex(CourseFixture::kLid), QByteArray::fromHex(CourseFixture::kCid),
-                                CourseFixture::kSegment, CourseFixture::kDomain, courseFolder)) {
+                                CourseFixture::kSegment, CourseFixture::kDomain, courseFolder, configs)) {
         m_error = QStringLiteral("the profile could not be written");
         return false;
     }

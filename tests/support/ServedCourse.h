@@ -20,8 +20,9 @@ public:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
     QString ServerFolder() const { return Path(QStringLiteral("server")); }
     // Starts the server on ServerFolder(), which the caller has filled, and
-    // adds the course, kept in courseFolder, to the profile's library.
-    bool Start(const QString &courseFolder);
+    // adds the course, kept in courseFolder, to the profile's library, with
+    // more settings when given.
+    bool Start(const QString &courseFolder, const QList<QPair<QString, QString>> &configs = {});
     QString Error() const { return m_error; }
 
     const ProgramProfile &Profile() const { return m_profile; }
