@@ -71,6 +71,11 @@ QVariant Stored(const QString &sql, const QByteArray &id = {})
     return query.exec() && query.next() ? query.value(0) : QVariant();
 }
 
+void OpenExam(Win *win)
+{
+    win->OpenItem(win->Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(ExamAttempts::kExam)));
+}
+
 // While the lesson plays: once it has played long enough, the exam's row is
 // clicked, which leaves the lesson.
 void Listen(Win *win)
@@ -78,8 +83,7 @@ void Listen(Win *win)
     WMedia *lesson = win->CurrentMedia();
     if (!lesson || win->CurrentItem() != lesson || win->Positions().Position() < kListenSeconds)
         return;
-    WContent *exam = win->Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(ExamAttempts::kExam));
-    win->OpenItem(exam);
+    OpenExam(win);
     const QByteArray body = Stored(QStringLiteral("SELECT body FROM uploads ORDER BY id DESC LIMIT 1")).toByteArray();
     const int position = Stored(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"), lesson->Id()).toInt();
     if (body.startsWith(char(110)) && body.contains(lesson->Id()))
@@ -93,6 +97,12 @@ void TakeExam(int &attempt)
     Win *win = Win::Instance();
     if (win && win->CurrentMedia() && win->CurrentItem() == win->CurrentMedia()) {
         Listen(win);
+        return;
+    }
+    // A lesson that stopped on an error (the error overlay shows): on to
+    // the exam.
+    if (win && win->CurrentMedia() && !win->CurrentItem()) {
+        OpenExam(win);
         return;
     }
     MExam *page = win ? win->ExamPage() : nullptr;

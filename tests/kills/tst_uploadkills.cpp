@@ -4,9 +4,10 @@
 // acknowledged once the learner has seen its cause done: the attempt graded
 // on the page, or the lesson left (its playback log queued, its position
 // saved). Every acknowledged record and every row found queued after a kill
-// reaches the service, none is lost, a record arrives twice only when a kill
-// fell after the service had taken it and before the program deleted its
-// row, and every position saved stays saved. Each run is fixed by its seed.
+// reaches the service, none is lost, a record arrives more than once only
+// when a kill fell after it was sent and before its row was deleted (the row
+// was still queued after the kill), once per such kill, and every position
+// saved stays saved. Each run is fixed by its seed.
 
 #include "CourseFixture.h"
 #include "ExamAttempts.h"
@@ -22,8 +23,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -70,8 +69,9 @@ private:
     QSet<QByteArray> m_queued;  // found in the queue after a kill
     QHash<QByteArray, int> m_positions;  // by lesson id: the position saved when it was left
     // For each record, when the runs after the kills that left its row
-    // queued started: the send of such a run may bring it again, when an
-    // earlier send, before or at the kill, had already reached the service.
+    // queued started. Such a run sends it again; the killed run had sent it
+    // already, and that send may have reached the service, even after the
+    // kill (the service reads what the killed program had sent).
     QHash<QByteArray, QVector<qint64>> m_resentFrom;
     QList<QByteArray> m_queuedAtLastKill;
     int m_nextAttempt = 0;
@@ -91,6 +91,14 @@ private:
         return arrivals;
     }
 
+    static QByteArray Times(const QVector<qint64> &times)
+    {
+        QByteArrayList texts;
+        for (const qint64 time : times)
+            texts << QByteArray::number(time);
+        return texts.join(' ');
+    }
+
     // A run starts: the rows the last kill left may be sent again from now.
     void RunStarts()
     {
@@ -101,15 +109,8 @@ private:
     }
 
     // How often the record may arrive more than once: once for every kill
-    // that left its row queued although the service had already taken it
-    // before the next run started.
-    int AllowedRepeats(const QByteArray &record, const QVector<qint64> &arrivals) const
-    {
-        int allowed = 0;
-        for (const qint64 start : m_resentFrom.value(record))
-            allowed += std::any_of(arrivals.cbegin(), arrivals.cend(), [start](qint64 at) { return at < start; });
-        return allowed;
-    }
+    // that fell after its send and before the deletion of its row.
+    int AllowedRepeats(const QByteArray &record) const { return m_resentFrom.value(record).size(); }
 
     // The rows in the program's queue, as kind and payload.
     QList<QByteArray> Queued()
@@ -224,11 +225,12 @@ private slots:
         int repeats = 0;
         for (auto it = arrivals.cbegin(); it != arrivals.cend(); ++it) {
             QVERIFY2(Known(it.key(), lessons), run.note + " a record of nothing done arrived: " + it.key().toHex());
-            const int allowed = AllowedRepeats(it.key(), it.value());
+            const int allowed = AllowedRepeats(it.key());
             QVERIFY2(it.value().size() <= 1 + allowed,
                      run.note + " arrived " + QByteArray::number(it.value().size())
                          + " times, repeats explained by kills: " + QByteArray::number(allowed) + ": "
-                         + it.key().toHex());
+                         + it.key().toHex() + "; arrived at " + Times(it.value()) + ", runs that found it queued "
+                         + "started at " + Times(m_resentFrom.value(it.key())));
             repeats += it.value().size() - 1;
         }
         int lost = 0;
