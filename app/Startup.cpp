@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Deployment.h"
 #include "Languages.h"
+#include "OpenAtStart.h"
 #include "Platform.h"
 #include "Random.h"
 #include "Resources.h"
@@ -123,6 +124,9 @@ int RunQuillmoret(int argc, char *argv[])
     // Short retry waits let tests run downloads through many failures.
     if (qEnvironmentVariableIsSet("QL_RETRY_STEP_MS"))
         win->Downloads()->Worker()->SetRetryWait(150, qEnvironmentVariableIntValue("QL_RETRY_STEP_MS"));
+    // An item to open at once lets tests run a lesson or an exam without clicks.
+    if (qEnvironmentVariableIsSet("QL_OPEN"))
+        OpenAtStart(win.get(), qEnvironmentVariable("QL_OPEN"));
     // A course package given on the command line (for example by a file
     // association) is added once the window is up.
     const QStringList given = QApplication::arguments();

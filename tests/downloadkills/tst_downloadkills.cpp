@@ -4,10 +4,7 @@
 // to the server's copy. Each run is fixed by its seed.
 
 #include "CourseFixture.h"
-#include "Database.h"
-#include "DevServerProcess.h"
-#include "HttpClient.h"
-#include "ProgramDatabase.h"
+#include "ServedCourse.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -75,21 +70,13 @@ class TestDownloadKills : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    DevServerProcess m_server;
-    HttpClient m_http;
-    QProcess m_program;
-    QString m_profile;
-    QString m_courseFolder;
+    ServedCourse m_served;
+    const ProgramProfile &m_profile = m_served.Profile();
+    ProgramRun m_program{m_profile};
+    QString m_courseFolder = m_served.Path("library/course");
     QList<ListedFile> m_files;
 
-    // One statement on the program's database, on a connection of its own.
-    QVariant Query(const QString &sql)
-    {
-        return QueryProgramDatabase(m_profile + QStringLiteral("/Quillmoret/ql5.db"), sql);
-    }
-
-    int RowsLeft() { return Query(QStringLiteral("SELECT COUNT(*) FROM downloads")).toInt(); }
+    int RowsLeft() { return m_profile.Query(QStringLiteral("SELECT COUNT(*) FROM downloads")).toInt(); }
 
     QString LocalPath(const ListedFile &file) const { return QDir(m_courseFolder).filePath(file.Name()); }
 
@@ -109,42 +96,18 @@ private:
         return bytes;
     }
 
-    bool StartProgram()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_profile);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Retry waits of 150 x 4 ms instead of 150 x 100 ms.
-        env.insert(QStringLiteral("QL_RETRY_STEP_MS"), QStringLiteral("4"));
-        m_program.setProcessEnvironment(env);
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start(qEnvironmentVariable("QUILLMORET"), QStringList());
-        return m_program.waitForStarted(10000);
-    }
-
-    bool KillProgram()
-    {
-        m_program.kill();
-        return m_program.waitForFinished(10000);
-    }
+    bool StartProgram() { return m_program.Start(qEnvironmentVariable("QUILLMORET")); }
+    bool KillProgram() { return m_program.Kill(); }
 
     // Content answers refused with 503 so far: such a row waits for the user
     // to reset its error, so the drawn amount may never arrive.
     int Refusals()
     {
         int refusals = 0;
-        const QJsonArray log =
-            m_http.Get(m_server.Plain(QStringLiteral("/_dev/requests"))).Json().value("requests").toArray();
-        for (const QJsonValue &request : log)
+        for (const QJsonValue &request : m_served.Requests())
             if (request.toObject().value("status").toInt() == 503)
                 ++refusals;
         return refusals;
-    }
-
-    bool SetFaults(const QJsonArray &faults)
-    {
-        const QByteArray body = QJsonDocument(QJsonObject{{"faults", faults}}).toJson(QJsonDocument::Compact);
-        return m_http.Put(m_server.Plain(QStringLiteral("/_dev/faults")), body).status == 200;
     }
 
     // The files start empty, partly there (as streaming playback leaves
@@ -179,16 +142,13 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const QString serverFolder = m_dir.filePath("server");
-        m_profile = m_dir.filePath("profile");
-        m_courseFolder = m_dir.filePath("library/course");
-        QVERIFY(QDir().mkpath(m_courseFolder));
+        // Retry waits of 150 x 4 ms instead of 150 x 100 ms.
+        m_program.SetEnv(QStringLiteral("QL_RETRY_STEP_MS"), QStringLiteral("4"));
 
         // The fixture's course with larger files: a video and its low
         // variant on servers 0 and 2, an audio on server 0, a video on
         // server 9 alone (reached through a redirect).
-        CourseFixture fixture(serverFolder);
+        CourseFixture fixture(m_served.ServerFolder());
         QRandomGenerator random(20261216);
         m_files = {{CourseFixture::kVideo, false, RandomMedia(random, 1400 * 1024)},
                    {CourseFixture::kVideo, true, RandomMedia(random, 300 * 1024 + 17)},
@@ -203,38 +163,14 @@ private slots:
                               Media("aud", CourseFixture::kAudio, m_files[2].bytes.size() - kHeader, 0, {0, 0}),
                               Media("vid", CourseFixture::kFar, m_files[3].bytes.size() - kHeader, 0, {0x200, 0})};
         fixture.Write(fixture.CourseDir() + "/data.json", QJsonDocument(data).toJson());
-        QVERIFY2(m_server.Start(serverFolder), qPrintable(m_server.Error()));
-
-        const QString dataFolder = m_profile + "/Quillmoret";
-        QVERIFY(QDir().mkpath(dataFolder));
-        QFile ini(dataFolder + "/deployment.ini");
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        const QByteArray base = m_server.Base().toString(QUrl::StripTrailingSlash).toUtf8();
-        ini.write("service=" + base + "\nproxy=" + base + "\n");
-        ini.close();
-
         // The library as the program keeps it: the group, the course in its
         // folder, the night window open all day, and a language chosen.
-        QVERIFY(OpenDatabase(dataFolder));
-        QSqlQuery query;
-        const QJsonObject group{{"path", CourseFixture::kSegment},
-                                {"dom", QStringLiteral(".%1/").arg(CourseFixture::kDomain)}};
-        query.prepare(QStringLiteral("INSERT INTO licenses (lid, user, info) VALUES (?, '{}', ?)"));
-        query.addBindValue(QByteArray::fromHex(CourseFixture::kLid));
-        query.addBindValue(QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact)));
-        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-        query.prepare(QStringLiteral("INSERT INTO courses (lid, cid, info, path, last) VALUES (?, ?, '{}', ?, 1)"));
-        query.addBindValue(QByteArray::fromHex(CourseFixture::kLid));
-        query.addBindValue(QByteArray::fromHex(CourseFixture::kCid));
-        query.addBindValue(m_courseFolder);
-        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-        QVERIFY(query.exec(QStringLiteral(
-            "REPLACE INTO configs (key, val) VALUES ('dlfrom', '0'), ('dltill', '24'), ('plang', 'English')")));
+        QVERIFY2(m_served.Start(m_courseFolder), qPrintable(m_served.Error()));
     }
 
     void cleanup()
     {
-        if (m_program.state() != QProcess::NotRunning)
+        if (m_program.Running())
             KillProgram();
     }
 
@@ -259,8 +195,8 @@ private slots:
         for (int i = 0; i < faultCount; ++i)
             faults.append(RandomFault(random, m_files));
         faults.append(QJsonObject{{"host", "dl*"}, {"rate", random.bounded(2, 9) * 1000 * 1000}});
-        QVERIFY(SetFaults(faults));
-        QCOMPARE(m_http.Delete(m_server.Plain(QStringLiteral("/_dev/requests"))).status, 200);
+        QVERIFY(m_served.SetFaults(faults));
+        QVERIFY(m_served.ClearRequests());
 
         const int kills = random.bounded(1, 3);
         for (int k = 0; k < kills; ++k) {
@@ -278,7 +214,7 @@ private slots:
             qInfo("kill %d: %lld of %lld bytes on disk", k + 1, BytesOnDisk(), BytesOnServers());
         }
 
-        QVERIFY(SetFaults({}));
+        QVERIFY(m_served.SetFaults({}));
         QVERIFY(StartProgram());
         QTRY_COMPARE_WITH_TIMEOUT(RowsLeft(), 0, 60000);
         QVERIFY(KillProgram());
