@@ -125,6 +125,9 @@ Win::~Win()
     if (m_decoder)
         m_decoder->disconnect(this);
     m_decoder.reset();
+    // Pictures the engine sent last may still be queued for the player area,
+    // which owns them: deliver them before it goes.
+    QCoreApplication::sendPostedEvents(m_main, QEvent::MetaCall);
     if (g_win == this)
         g_win = nullptr;
 }

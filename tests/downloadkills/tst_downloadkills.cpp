@@ -177,7 +177,7 @@ private slots:
     void resumesToIdenticalFilesThroughFaultsAndKills_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed = 1; seed <= kRuns; ++seed)
+        for (quint32 seed = 1; seed <= quint32(KillRounds(kRuns)); ++seed)
             QTest::addRow("seed %u", seed) << seed;
     }
 

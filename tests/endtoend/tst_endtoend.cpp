@@ -372,8 +372,10 @@ private slots:
         Stir();
         const double lit = ShareNotBlack(Grab(kPlayerArea));
         QVERIFY2(lit > 0.3, qPrintable(QString::number(lit)));
-        // The painter output draws it: no OpenGL driver in the program.
-        QVERIFY(!ProgramMaps().contains("_dri.so"));
+        // The painter output draws it: no OpenGL driver in the program (the
+        // sanitizer pass preloads it, see cmake/lsan.supp).
+        if (!qEnvironmentVariable("LD_PRELOAD").contains("_dri.so"))
+            QVERIFY(!ProgramMaps().contains("_dri.so"));
         SaveScreenshot("playing");
 
         // A click on the position bar jumps to about 12 s; a little more
@@ -407,6 +409,8 @@ private slots:
         const double litByOpenGl = ShareNotBlack(Grab(kPlayerArea));
         QVERIFY2(litByOpenGl > 0.3, qPrintable(QString::number(litByOpenGl)));
         QVERIFY(ProgramMaps().contains("_dri.so"));
+        // The log left by the first run goes out once this one has started.
+        QTRY_COMPARE_WITH_TIMEOUT(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0, 30000);
         QVERIFY(CloseProgram());
         const int again = SavedPosition(kChapters);
         QVERIFY2(again > left, qPrintable(QStringLiteral("%1 after %2").arg(again).arg(left)));

@@ -57,7 +57,9 @@ private slots:
         window.setStyleSheet(QStringLiteral("background: black"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY2(!DriverLoaded(), "a window without OpenGL content loaded the OpenGL driver");
+        // The sanitizer pass preloads the driver (see cmake/lsan.supp).
+        if (!qEnvironmentVariable("LD_PRELOAD").contains("_dri.so"))
+            QVERIFY2(!DriverLoaded(), "a window without OpenGL content loaded the OpenGL driver");
 
         auto *output = new MVideoG(&window);
         output->setGeometry(0, 0, kWidth, kHeight);
