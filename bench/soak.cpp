@@ -33,6 +33,10 @@ constexpr int kSeekEveryMs = 3000;
 // A lesson gets this many seeks, then the next one opens.
 constexpr int kSeeksPerLesson = 4;
 constexpr double kStallSeconds = 1.0;
+// Stalls this soon after an open are counted apart: a sound server may take
+// that long to start a new stream (PulseAudio's null sink, idle, wakes every
+// 2 s).
+constexpr double kOpeningSeconds = 3.0;
 constexpr int kSampleEveryMs = 60000;
 const QSize kArea(900, 506);
 
@@ -147,8 +151,12 @@ private:
         m_minuteGap = std::max(m_minuteGap, gap);
         if (gap > kStallSeconds) {
             ++m_stalls;
-            std::printf("stall: %.2f s without a position report at %.1f s (%s), lesson %s at %d s\n", gap,
-                        Seconds(now - m_begin), at, qPrintable(Lesson().title), m_rig.Position());
+            const double sinceOpen = Seconds(now - m_openAsked);
+            if (sinceOpen < kOpeningSeconds)
+                ++m_stallsAfterOpen;
+            std::printf("stall: %.2f s without a position report at %.1f s (%s), lesson %s at %d s, %.1f s after "
+                        "its open\n",
+                        gap, Seconds(now - m_begin), at, qPrintable(Lesson().title), m_rig.Position(), sinceOpen);
         }
         if (std::strcmp(at, "play") != 0)
             m_playing = false;
@@ -182,9 +190,9 @@ private:
         std::printf("wall %.1f s; processor (user+sys) %.1f s, %.1f%% of one core; opens %d, seeks %d, ends %d, "
                     "errors %d, position reports %d\n",
                     wall, cpu, 100 * cpu / wall, m_opens, m_seeks, m_ends, m_errors, m_positions);
-        std::printf("stalls over %.1f s: %d; longest gap between position reports %.2f s; longest open to first "
+        std::printf("stalls over %.1f s: %d (%d of them within %.0f s of an open); longest gap between position reports %.2f s; longest open to first "
                     "report %.2f s; longest seek to report %.2f s\n",
-                    kStallSeconds, m_stalls, m_longestGap, m_longestOpen, m_longestSeek);
+                    kStallSeconds, m_stalls, m_stallsAfterOpen, kOpeningSeconds, m_longestGap, m_longestOpen, m_longestSeek);
         std::printf("resident: %.1f MiB at start, %.1f MiB after the first minute, %.1f MiB at the end; peak %.1f MiB\n",
                     MiB(m_firstRss), MiB(m_rssAfterFirstMinute), MiB(m_lastRss), MiB(StatusKiB("VmHWM")));
         QCoreApplication::exit(idle && m_errors == 0 ? 0 : 1);
@@ -205,6 +213,7 @@ private:
     Clock::time_point m_begin, m_openAsked, m_seekAskedAt, m_lastReport;
 
     int m_opens = 0, m_seeks = 0, m_ends = 0, m_errors = 0, m_positions = 0, m_stalls = 0, m_samples = 0;
+    int m_stallsAfterOpen = 0;
     double m_longestGap = 0, m_minuteGap = 0, m_longestOpen = 0, m_longestSeek = 0;
     double m_minuteCpu = 0;
     qint64 m_firstRss = -1, m_rssAfterFirstMinute = -1, m_lastRss = -1;

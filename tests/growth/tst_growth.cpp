@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,22 @@ qint64 Median(QVector<qint64> readings)
     std::sort(readings.begin(), readings.end());
     const int n = readings.size();
     return n % 2 ? readings[n / 2] : (readings[n / 2 - 1] + readings[n / 2]) / 2;
+}
+
+// Mesa's OpenGL driver ("<name>_dri.so") holds two small blocks through its
+// own globals; Qt's teardown unloads it before the leak check at exit, and
+// blocks whose only pointers were unmapped with it then count as leaked from
+// an unknown module. Kept loaded, they stay reachable as in the running program.
+void KeepOpenGlDriverLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QByteArray path = line.mid(line.indexOf('/'));
+        if (line.contains('/') && path.endsWith("_dri.so"))
+            dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
 }
 
 qint64 ResidentKiB()
@@ -125,6 +142,8 @@ private slots:
             const bool reading = cycle >= kWarmUpCycles && (cycle - kWarmUpCycles) % kCyclesBetweenReadings == 0;
             if (reading || cycle == cycles) {
                 QVERIFY(rig.StopAndSettle(kWaitMs));
+                if (gpu && cycle == kWarmUpCycles)
+                    KeepOpenGlDriverLoaded(); // drawing has loaded it by now
                 readings.append(ResidentKiB());
             }
             if (cycle == cycles)
