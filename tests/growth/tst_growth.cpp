@@ -29,10 +29,11 @@ constexpr int kDefaultCycles = 200;
 // The first cycles fill the pools and caches that stay for the process.
 constexpr int kWarmUpCycles = 20;
 // The size is read with the engine idle every few cycles. One reading moves
-// by up to 10 MiB with the freed memory the allocator's per-thread heaps
-// happen to keep at that moment, so the median of the first third of the
-// readings is compared with that of the last third: growth moves the median,
-// chance hardly does.
+// by up to 12 MiB, in steps, with the freed memory the allocator's per-thread
+// heaps happen to keep at that moment, and may stay up for tens of cycles,
+// so the lowest reading of the first half is compared with the lowest of the
+// second half: growth raises that floor, what the allocator keeps for a while
+// does not.
 constexpr int kCyclesBetweenReadings = 5;
 constexpr qint64 kAllowedGrowthKiB = 10 * 1024;
 constexpr int kWaitMs = 30000;
@@ -53,11 +54,9 @@ int Cycles()
     return ok ? std::max(cycles, kWarmUpCycles + kCyclesBetweenReadings) : kDefaultCycles;
 }
 
-qint64 Median(QVector<qint64> readings)
+qint64 Lowest(const QVector<qint64> &readings)
 {
-    std::sort(readings.begin(), readings.end());
-    const int n = readings.size();
-    return n % 2 ? readings[n / 2] : (readings[n / 2 - 1] + readings[n / 2]) / 2;
+    return *std::min_element(readings.begin(), readings.end());
 }
 
 // Mesa's OpenGL driver ("<name>_dri.so") holds two small blocks through its
@@ -169,16 +168,16 @@ private slots:
         }
         QVERIFY(rig.Errors().isEmpty());
         QVERIFY(pictures > 0);
-        const int third = std::max(1, int(readings.size()) / 3);
-        const qint64 early = Median(readings.mid(0, third));
-        const qint64 late = Median(readings.mid(readings.size() - third));
+        const int half = std::max(1, int(readings.size()) / 2);
+        const qint64 early = Lowest(readings.mid(0, half));
+        const qint64 late = Lowest(readings.mid(readings.size() - half));
         QStringList series;
         for (qint64 reading : readings)
             series << QString::number(reading / 1024.0, 'f', 1);
-        qInfo("%s: resident MiB every %d cycles from cycle %d: %s; median of the first %d %.1f, of the last %d "
+        qInfo("%s: resident MiB every %d cycles from cycle %d: %s; lowest of the first %d %.1f, of the last %d "
               "%.1f: growth %.1f MiB",
-              QTest::currentDataTag(), kCyclesBetweenReadings, kWarmUpCycles, qPrintable(series.join(' ')), third,
-              early / 1024.0, third, late / 1024.0, (late - early) / 1024.0);
+              QTest::currentDataTag(), kCyclesBetweenReadings, kWarmUpCycles, qPrintable(series.join(' ')), half,
+              early / 1024.0, half, late / 1024.0, (late - early) / 1024.0);
         if (kResidentSizeMeaningful)
             QVERIFY2(late - early < kAllowedGrowthKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(late - early)));
     }
