@@ -29,7 +29,12 @@ constexpr const char *kProgramFolder = "Quillmoret";
 // faulting in and trimming them cost more processor time than the data
 // itself; keep such blocks on the heap instead.
 constexpr int kMmapThreshold = 8 * 1024 * 1024;
-constexpr int kTrimThreshold = 128 * 1024 * 1024;
+// A heap gives back its free top only when that is at least this large. The
+// heaps of threads other than the main one never exceed 64 MiB, so a larger
+// value would keep every picture a decoder thread ever freed for good: the
+// process grew lesson by lesson as the decoders' threads came upon heaps that
+// had not yet held a large picture pool.
+constexpr int kTrimThreshold = 8 * 1024 * 1024;
 
 // QStorageInfo needs an existing path: walk up to the nearest existing folder.
 QStorageInfo StorageOf(const QString &path)
