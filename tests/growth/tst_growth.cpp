@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,11 @@ private slots:
                 QVERIFY(rig.StopAndSettle(kWaitMs));
                 if (gpu && cycle == kWarmUpCycles)
                     KeepOpenGlDriverLoaded(); // drawing has loaded it by now
+                // The OpenGL driver's rasteriser threads allocate in heaps of
+                // their own that keep what they free until asked; what the
+                // driver's threads cache is not the program growing.
+                if (gpu)
+                    malloc_trim(0);
                 readings.append(ResidentKiB());
             }
             if (cycle == cycles)
