@@ -88,3 +88,14 @@ quint8 OverlayFlagAt(const OverlayBlock &block, qint64 second)
     const qint64 slot = (second / block.period) % OverlayBlock::kSlots;
     return slot < block.table.size() ? quint8(block.table.at(int(slot))) : 0;
 }
+
+OverlayPlace OverlayForSecond(const OverlayBlock &block, const std::vector<FramePtr> &images, qint64 second,
+                              int videoWidth, int videoHeight)
+{
+    const quint8 flag = OverlayFlagAt(block, second);
+    const size_t index = size_t(flag >> 4);
+    const AVFrame *picture = images[index < images.size() ? index : 0].get();
+    OverlayPlace place = PlaceOverlay(flag, videoWidth, videoHeight, picture->width, picture->height, block.margin);
+    place.image = int(index < images.size() ? index : 0);
+    return place;
+}

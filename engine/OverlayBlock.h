@@ -39,3 +39,9 @@ OverlayPlace PlaceOverlay(quint8 flag, int videoWidth, int videoHeight, int imag
 
 // The flag byte for second s of the video; 0 when the table is short or the period is 0.
 quint8 OverlayFlagAt(const OverlayBlock &block, qint64 second);
+
+// The picture and its place for second s of a W x H video. A table entry
+// naming a picture the block does not have uses the first. images must not
+// be empty.
+OverlayPlace OverlayForSecond(const OverlayBlock &block, const std::vector<FramePtr> &images, qint64 second,
+                              int videoWidth, int videoHeight);

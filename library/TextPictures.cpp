@@ -30,18 +30,25 @@ QString TextWithPictureFolder(const QString &text, const QString &dataFolder)
     return shown;
 }
 
-bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
+QString CoursePicturePath(const QUrl &url, const QString &dataFolder)
 {
     const bool local = url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
     if (!local || !url.host().isEmpty() || dataFolder.isEmpty())
-        return false;
+        return {};
     const QString path = url.scheme().isEmpty() ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
     if (!QDir::isAbsolutePath(path))
-        return false;
+        return {};
     // Canonical paths: ".." and links cannot lead out of the folder.
     const QString file = QFileInfo(path).canonicalFilePath();
     const QString folder = QFileInfo(dataFolder).canonicalFilePath();
-    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+    if (file.isEmpty() || folder.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
+        return {};
+    return file;
+}
+
+bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
+{
+    return !CoursePicturePath(url, dataFolder).isEmpty();
 }
 
 QString WithoutPictures(const QString &html)
