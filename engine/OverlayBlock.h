@@ -24,8 +24,10 @@ bool ParseOverlayBlock(const QByteArray &block, OverlayBlock &out);
 
 // Decodes the WebP pictures and brings each to one layout, the first picture's
 // size in kOverlayPixelFormat, so that any of them fits the overlay input built
-// for the first. Stops at the first picture that fails to decode or convert,
-// keeping those before it, and returns -1; else 0.
+// for the first. Stops at the first picture that fails to decode or convert
+// (or claims more pixels than a 4K frame), keeping those before it, and
+// returns -1; else 0. Pictures after the 16th, which no table flag can name,
+// are not decoded.
 int DecodeOverlayImages(const OverlayBlock &block, std::vector<FramePtr> &images);
 
 // Where the overlay goes for one table flag, on a W x H video with a w x h image.

@@ -2,8 +2,11 @@
 # Installs what is missing, builds, starts an X server and a sound server, and
 # runs every test; then builds the thread-heavy tests with ThreadSanitizer and
 # runs them again, runs the tests of course data through the engine with
-# AddressSanitizer, and fuzzes the demuxer and decoders for a minute. Extra
-# arguments go to ctest (for example -R config).
+# AddressSanitizer, fuzzes the demuxer and decoders for a minute and every
+# other outside input (course replies and documents, course packages, the
+# overlay block, the media header, the update check answer, course pictures)
+# for 20 s each (QL_FUZZ_SECONDS, QL_FUZZ_SECONDS_EACH). Extra arguments go to
+# ctest (for example -R config).
 # QL_SKIP_TSAN=1, QL_SKIP_ASAN=1 and QL_SKIP_FUZZ=1 skip those passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."

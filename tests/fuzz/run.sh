@@ -40,8 +40,12 @@ for target in "${targets[@]}"; do
   if [ "$target" = fuzz_media ]; then
     time=$seconds
     corpora=("$media_corpus")
+    malloc_limit=1024
   else
     time=$each
+    # The largest picture the program accepts takes 128 MiB; no other of
+    # these inputs needs anything near that in one piece.
+    malloc_limit=256
     # New inputs go to the build folder; the committed seeds stay as they are.
     corpora=("$build/fuzz-corpus-$target" "tests/fuzz/corpus/$target")
     mkdir -p "${corpora[0]}"
@@ -50,7 +54,7 @@ for target in "${targets[@]}"; do
   log="$findings/$target.log"
   # A gigabyte is far more than any playable input or picture needs; more
   # means an input made the program allocate what its numbers claim.
-  if "$build/tests/fuzz/$target" -max_total_time="$time" -timeout=20 -rss_limit_mb=1024 \
+  if "$build/tests/fuzz/$target" -max_total_time="$time" -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb="$malloc_limit" \
       -artifact_prefix="$findings/$target-" -print_final_stats=1 "${corpora[@]}" >"$log" 2>&1; then
     tail -n 12 "$log"
   else
