@@ -197,6 +197,12 @@ private slots:
         QTest::newRow("one pixel taller") << png(1, kMaxPictureSide + 1) << QSize();
         QTest::newRow("too many pixels") << png(8192, 4097) << QSize();
         QTest::newRow("header claiming a huge bitmap") << bitmap << QSize();
+        // One pixel in a GIF whose logical screen, which Qt's reader allocates
+        // whole, is taller than the limit.
+        const QByteArray tallGif("GIF89a\x01\x00\x01\x40\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                                 ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
+        QTest::newRow("GIF screen beyond the limit") << tallGif << QSize();
+        QTest::newRow("GIF screen within the limit") << QByteArray(tallGif).replace(9, 1, "\x3f", 1) << QSize(1, 16129);
         QTest::newRow("not a picture") << QByteArray("<p>text</p>") << QSize();
     }
     void picturesBeyondTheSizeLimit()
@@ -218,7 +224,7 @@ private slots:
         MText view;
         view.resize(600, 400);
         view.Show("title", "<p><img src='" + folder + "/p.png'></p>", folder);
-        QCOMPARE(PictureWidths(view), QList<int>{size.isValid() ? 558 : 0});
+        QCOMPARE(PictureWidths(view), QList<int>{size.isValid() ? qMin(558, size.width()) : 0});
     }
 
     void linksOpenOnlyWebAndMail()
