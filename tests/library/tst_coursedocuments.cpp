@@ -223,6 +223,11 @@ private slots:
                                                       << "<p style='background-image: none(/p.png)'>a</p>";
         QTest::newRow("address in a style sheet") << "<style>p {background-image:url (\"/p.png\")}</style>a"
                                                   << "<style>p {background-image:none(\"/p.png\")}</style>a";
+        // Read in one pass: each unclosed "<style" is a tag of its own.
+        QTest::newRow("unclosed style sheets") << QString("<style >").repeated(5000) + "a<img src=p.png>b</style"
+                                               << QString("<style >").repeated(5000) + "ab</style";
+        QTest::newRow("style sheet closed later") << "<style>a<style>b</STYLE >c<img src=p.png><style>"
+                                                  << "<style>a<style>b</STYLE >c<style>";
         QTest::newRow("text and links untouched") << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>"
                                                   << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>";
     }
