@@ -1,6 +1,7 @@
 #include "DownloadTarget.h"
 
 #include "CourseLocation.h"
+#include "JsonText.h"
 #include "MediaFile.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ std::optional<DownloadTarget> LocateDownload(const QByteArray &lid, const QByteA
     // An empty folder would put the file beside the program's working directory.
     if (folder.isEmpty() || mid.isEmpty())
         return std::nullopt;
-    const QJsonObject groupInfo = QJsonDocument::fromJson(query.value(1).toByteArray()).object();
+    const QJsonObject groupInfo = ParseJson(query.value(1).toByteArray()).object();
     const CourseLocation location = LocateCourse(lid, cid, folder, groupInfo);
     if (location.contentPath.isEmpty())
         return std::nullopt;

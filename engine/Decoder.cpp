@@ -567,13 +567,8 @@ void Decoder::OverlayStep(AVFrame *frame)
         const int second = WholeSeconds(timestamp, m_videoStream->time_base);
         if (second != m_lastOverlaySecond) {
             m_lastOverlaySecond = second;
-            const quint8 flag = OverlayFlagAt(m_overlayBlock, second);
-            // A table entry naming a picture the block does not have uses the first.
-            const size_t index = size_t(flag >> 4);
-            m_overlayIndex = index < m_overlays.size() ? index : 0;
-            const AVFrame *picture = m_overlays[m_overlayIndex].get();
-            const OverlayPlace place =
-                PlaceOverlay(flag, frame->width, frame->height, picture->width, picture->height, m_overlayBlock.margin);
+            const OverlayPlace place = OverlayForSecond(m_overlayBlock, m_overlays, second, frame->width, frame->height);
+            m_overlayIndex = size_t(place.image);
             m_video.MoveOverlay(place.x, place.y);
         }
     }

@@ -17,6 +17,13 @@ int HeaderLength(int version)
     }
 }
 
+HeaderCheck CheckHeader(const QByteArray &probe)
+{
+    if (probe.size() < kShortestHeader)
+        return HeaderCheck::Short;
+    return HeaderLength(quint8(probe.at(0))) < 0 ? HeaderCheck::UnknownVersion : HeaderCheck::Usable;
+}
+
 QString FileName(const QByteArray &id, bool low)
 {
     return QString::fromLatin1(id.toHex()) + (low ? QStringLiteral("L.quill") : QStringLiteral(".quill"));

@@ -23,6 +23,11 @@ inline constexpr int kMaxServers = 10;
 // Header length of a file version, or -1 for a version this program does not know.
 int HeaderLength(int version);
 
+// What the first bytes of a media file (up to kHeaderProbe, read from offset
+// 0) say about its header.
+enum class HeaderCheck { Usable, Short, UnknownVersion };
+HeaderCheck CheckHeader(const QByteArray &probe);
+
 // The file variant a media item plays: the low-quality one when asked for and
 // the item has one.
 struct Variant

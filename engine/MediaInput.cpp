@@ -74,9 +74,10 @@ void MediaInput::Open(const QString &folder, const media::Variant &variant)
             throw EX(12, int(m_file.file.error()));
         header = m_file.file.read(media::kHeaderProbe);
     }
-    if (header.size() < media::kShortestHeader)
+    const media::HeaderCheck check = media::CheckHeader(header);
+    if (check == media::HeaderCheck::Short)
         throw EX(12, 99);
-    if (media::HeaderLength(quint8(header.at(0))) < 0)
+    if (check == media::HeaderCheck::UnknownVersion)
         throw EX(581);
 }
 

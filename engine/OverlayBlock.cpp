@@ -10,6 +10,11 @@ constexpr int kMarginAt = 33;
 constexpr int kTableAt = 35;
 constexpr int kImagesAt = kTableAt + OverlayBlock::kSlots;
 constexpr int kTrailer = 32;
+// Overlay pictures are marks laid over the video, never larger than a 4K
+// frame; a picture claiming more is refused before the decoder allocates it.
+constexpr int64_t kMaxOverlayPixels = 4096 * 2160;
+// A table flag names a picture with 4 bits: later pictures are never shown.
+constexpr size_t kMaxOverlayPictures = 16;
 }
 
 bool ParseOverlayBlock(const QByteArray &block, OverlayBlock &out)
@@ -43,9 +48,13 @@ int DecodeOverlayImages(const OverlayBlock &block, std::vector<FramePtr> &images
     if (!codec)
         return -1;
     for (const QByteArray &bytes : block.images) {
+        if (images.size() == kMaxOverlayPictures)
+            break;
         CodecContextPtr context(avcodec_alloc_context3(codec));
         PacketPtr packet(av_packet_alloc());
         FramePtr frame(av_frame_alloc());
+        if (context)
+            context->max_pixels = kMaxOverlayPixels;
         if (!context || !packet || !frame || avcodec_open2(context.get(), codec, nullptr) < 0
             || av_new_packet(packet.get(), int(bytes.size())) < 0)
             return -1;
@@ -87,4 +96,15 @@ quint8 OverlayFlagAt(const OverlayBlock &block, qint64 second)
         return 0;
     const qint64 slot = (second / block.period) % OverlayBlock::kSlots;
     return slot < block.table.size() ? quint8(block.table.at(int(slot))) : 0;
+}
+
+OverlayPlace OverlayForSecond(const OverlayBlock &block, const std::vector<FramePtr> &images, qint64 second,
+                              int videoWidth, int videoHeight)
+{
+    const quint8 flag = OverlayFlagAt(block, second);
+    const size_t index = size_t(flag >> 4);
+    const AVFrame *picture = images[index < images.size() ? index : 0].get();
+    OverlayPlace place = PlaceOverlay(flag, videoWidth, videoHeight, picture->width, picture->height, block.margin);
+    place.image = int(index < images.size() ? index : 0);
+    return place;
 }

@@ -1,5 +1,7 @@
 #include "CourseDocuments.h"
 
+#include "JsonText.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -87,12 +89,12 @@ QJsonObject ReadObject(const QJsonObject &object, QLatin1String key)
 
 QJsonObject ParseObject(const QByteArray &json)
 {
-    return QJsonDocument::fromJson(json).object();
+    return ParseJson(json).object();
 }
 
 QJsonArray ParseArray(const QByteArray &json)
 {
-    return QJsonDocument::fromJson(json).array();
+    return ParseJson(json).array();
 }
 
 QByteArray ReadId(const QJsonValue &value)

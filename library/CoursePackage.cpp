@@ -1,5 +1,7 @@
 #include "CoursePackage.h"
 
+#include "JsonText.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +47,7 @@ bool ReadCoursePackage(const QByteArray &bytes, CoursePackage &package, PackageE
 {
     package = CoursePackage();
     QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+    const QJsonDocument document = ParseJson(bytes, &parse);
     const QJsonObject root = document.object();
     if (parse.error != QJsonParseError::NoError || !document.isObject()
         || root.value(QLatin1String("kind")).toString() != QLatin1String(kKind)) {

@@ -1,5 +1,6 @@
 #include "MText.h"
 
+#include "CoursePicture.h"
 #include "Links.h"
 #include "TextPictures.h"
 
@@ -155,9 +156,15 @@ int MText::NaturalWidth(QTextImageFormat &format) const
 QVariant MText::loadResource(int type, const QUrl &name)
 {
     // Not a null answer: on a null one the document reads a local file itself.
-    if (!IsCoursePicture(name, m_pictureFolder))
+    const QString file = CoursePicturePath(name, m_pictureFolder);
+    if (file.isEmpty())
         return QByteArray(" ");
-    return QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(type, name);
+    // Decoded here rather than by the document, which would allocate
+    // whatever size a damaged picture claims.
+    const QImage picture = ReadCoursePictureFile(file);
+    return picture.isNull() ? QVariant(QByteArray(" ")) : QVariant(picture);
 }
 
 void MText::resizeEvent(QResizeEvent *event)

@@ -30,26 +30,54 @@ QString TextWithPictureFolder(const QString &text, const QString &dataFolder)
     return shown;
 }
 
-bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
+QString CoursePicturePath(const QUrl &url, const QString &dataFolder)
 {
     const bool local = url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
     if (!local || !url.host().isEmpty() || dataFolder.isEmpty())
-        return false;
+        return {};
     const QString path = url.scheme().isEmpty() ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
     if (!QDir::isAbsolutePath(path))
-        return false;
+        return {};
     // Canonical paths: ".." and links cannot lead out of the folder.
     const QString file = QFileInfo(path).canonicalFilePath();
     const QString folder = QFileInfo(dataFolder).canonicalFilePath();
-    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+    if (file.isEmpty() || folder.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
+        return {};
+    return file;
+}
+
+bool IsCoursePicture(const QUrl &url, const QString &dataFolder)
+{
+    return !CoursePicturePath(url, dataFolder).isEmpty();
+}
+
+namespace {
+// Where the markup piece that starts with the '<' at `start` ends: a style
+// sheet runs to the first "</style>" after it, any other tag to its '>';
+// -1 when no tag starts there. noStyleEndFrom remembers where no "</style>"
+// follows any more, so that a text of many unclosed "<style" tags is read in
+// one pass instead of one pass per tag.
+int MarkupEnd(const QString &html, int start, int &noStyleEndFrom)
+{
+    static const QRegularExpression styleEnd(QStringLiteral("</style\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    const QLatin1String style("<style");
+    const int after = start + style.size();
+    const bool styleStarts = html.midRef(start, style.size()).compare(style, Qt::CaseInsensitive) == 0
+                             && (after == html.size() || !(html.at(after).isLetterOrNumber() || html.at(after) == '_')
+                                 || html.at(after).unicode() > 127);
+    if (styleStarts && start < noStyleEndFrom) {
+        const QRegularExpressionMatch close = styleEnd.match(html, after);
+        if (close.hasMatch())
+            return close.capturedEnd();
+        noStyleEndFrom = start;
+    }
+    const int tagEnd = html.indexOf(QLatin1Char('>'), start);
+    return tagEnd < 0 ? -1 : tagEnd + 1;
+}
 }
 
 QString WithoutPictures(const QString &html)
 {
-    // Tags, and the style sheets between <style> and </style>.
-    static const QRegularExpression markup(QStringLiteral("<style\\b.*?</style\\s*>|<[^>]*>"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression loadingTag(QStringLiteral("^<\\s*(img|link)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression backgroundAttribute(
@@ -57,18 +85,21 @@ QString WithoutPictures(const QString &html)
     static const QRegularExpression cssAddress(QStringLiteral("url\\s*\\("), QRegularExpression::CaseInsensitiveOption);
     QString shown;
     int copied = 0;
-    auto matches = markup.globalMatch(html);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        shown += html.midRef(copied, match.capturedStart() - copied);
-        QString piece = match.captured();
+    int noStyleEndFrom = html.size();
+    // Tags, and the style sheets between <style> and </style>.
+    for (int start = html.indexOf(QLatin1Char('<')); start >= 0; start = html.indexOf(QLatin1Char('<'), copied)) {
+        const int end = MarkupEnd(html, start, noStyleEndFrom);
+        if (end < 0)
+            break;
+        shown += html.midRef(copied, start - copied);
+        QString piece = html.mid(start, end - start);
         if (loadingTag.match(piece).hasMatch())
             piece.clear();
         piece.remove(backgroundAttribute);
         // An unknown CSS function makes the declaration invalid, so it is ignored.
         piece.replace(cssAddress, QStringLiteral("none("));
         shown += piece;
-        copied = match.capturedEnd();
+        copied = end;
     }
     shown += html.midRef(copied);
     return shown;

@@ -17,6 +17,8 @@ QString TextWithPictureFolder(const QString &text, const QString &dataFolder);
 // Other files, network addresses and file addresses naming a host (which on
 // some systems open a connection) are refused.
 bool IsCoursePicture(const QUrl &url, const QString &dataFolder);
+// The picture's file when IsCoursePicture allows it, else empty.
+QString CoursePicturePath(const QUrl &url, const QString &dataFolder);
 
 // Rich text shown where no picture belongs (descriptions): picture tags and
 // style sheet links dropped, background pictures and CSS addresses disabled,

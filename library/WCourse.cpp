@@ -2,6 +2,7 @@
 
 #include "CourseFiles.h"
 #include "Deployment.h"
+#include "JsonText.h"
 #include "Links.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -48,7 +49,7 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     : QWidget(parent), m_win(win), m_path(path), m_lid(lid), m_cid(cid)
 {
     setObjectName("course");
-    const QJsonObject document = QJsonDocument::fromJson(info.toUtf8()).object();
+    const QJsonObject document = ParseJson(info.toUtf8()).object();
     const QString name = document.value("name").toString();
     const QString description = document.value("desc").toString();
     m_nameKey = name.toLower();

@@ -1,5 +1,7 @@
 #include "MImage.h"
 
+#include "CoursePicture.h"
+
 #include <QDir>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -42,8 +44,8 @@ void MImage::SetFolder(const QString &folder)
 
 void MImage::Show(const QString &name)
 {
-    if (name.isEmpty() || !m_picture.load(QDir(m_folder).filePath(name))) {
-        m_picture = QPixmap();
+    m_picture = name.isEmpty() ? QPixmap() : QPixmap::fromImage(ReadCoursePictureFile(QDir(m_folder).filePath(name)));
+    if (m_picture.isNull()) {
         m_blurred = QPixmap();
         hide();
         return;

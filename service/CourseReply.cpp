@@ -1,5 +1,7 @@
 #include "CourseReply.h"
 
+#include "JsonText.h"
+
 #include <QJsonDocument>
 #include <QVariant>
 
@@ -26,7 +28,7 @@ qint64 ReadStamp(const QJsonValue &value)
 CourseReply ReadCourseReply(const QByteArray &body)
 {
     CourseReply reply;
-    const QJsonObject root = QJsonDocument::fromJson(body).object();
+    const QJsonObject root = ParseJson(body).object();
 
     const QJsonObject crs = root.value(QLatin1String("crs")).toObject();
     const QJsonValue info = crs.value(QLatin1String("info"));

@@ -2,6 +2,7 @@
 
 #include "CourseReply.h"
 #include "Database.h"
+#include "JsonText.h"
 #include "ServiceLog.h"
 #include "ServiceNetwork.h"
 #include "ServiceRecords.h"
@@ -37,12 +38,12 @@ QByteArray Compact(const QJsonArray &array)
 
 QJsonObject ParseObject(const QByteArray &json)
 {
-    return QJsonDocument::fromJson(json).object();
+    return ParseJson(json).object();
 }
 
 QJsonArray ParseArray(const QByteArray &json)
 {
-    return QJsonDocument::fromJson(json).array();
+    return ParseJson(json).array();
 }
 
 QSqlError Exec(const QString &sql, const QVariantList &values)

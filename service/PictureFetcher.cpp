@@ -94,13 +94,21 @@ void PictureFetcher::Fetch(const QString &folder, const QString &name, std::func
 
 void PictureFetcher::FetchAll(const QString &folder, const QJsonArray &data)
 {
+    for (const QString &name : PictureNames(data))
+        Fetch(folder, name);
+}
+
+QStringList PictureNames(const QJsonArray &data)
+{
+    QStringList names;
     for (const QJsonValue &value : data) {
         const QJsonObject entry = value.toObject();
         if (entry.contains(QLatin1String("items")))
-            FetchAll(folder, entry.value(QLatin1String("items")).toArray());
+            names += PictureNames(entry.value(QLatin1String("items")).toArray());
         if (entry.contains(QLatin1String("img")))
-            Fetch(folder, entry.value(QLatin1String("img")).toString());
+            names.append(entry.value(QLatin1String("img")).toString());
         for (const QJsonValue &name : entry.value(QLatin1String("imgs")).toArray())
-            Fetch(folder, name.toString());
+            names.append(name.toString());
     }
+    return names;
 }

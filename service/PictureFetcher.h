@@ -3,10 +3,16 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QNetworkAccessManager;
+
+// Every picture name a data document gives, in the order FetchAll fetches
+// them: for each element, the names of its "items" first, then "img", then
+// each of "imgs". Names are as written; Fetch refuses the unusable ones.
+QStringList PictureNames(const QJsonArray &data);
 
 // Makes sure the pictures a course names exist in its "data" folder,
 // downloading the missing ones from the course service. All downloads run at
@@ -25,8 +31,7 @@ public:
     // Makes sure picture `name` is in `folder`, then runs done (which may be
     // empty). Names that are not plain file names are never requested.
     void Fetch(const QString &folder, const QString &name, std::function<void()> done = {});
-    // Every picture a data document names: for each element, the pictures of
-    // its "items" first, then "img", then each of "imgs".
+    // Every picture of PictureNames(data).
     void FetchAll(const QString &folder, const QJsonArray &data);
 
     // Downloads still running.

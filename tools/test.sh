@@ -2,8 +2,11 @@
 # Installs what is missing, builds, starts an X server and a sound server, and
 # runs every test; then builds the thread-heavy tests with ThreadSanitizer and
 # runs them again, runs the whole suite again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and fuzzes every outside input for a bounded
-# time. Extra arguments go to ctest (for example -R config).
+# UndefinedBehaviorSanitizer, and fuzzes the demuxer and decoders for a minute
+# and every other outside input (course replies and documents, course
+# packages, the overlay block, the media header, the update check answer,
+# course pictures) for 20 s each (QL_FUZZ_SECONDS, QL_FUZZ_SECONDS_EACH).
+# Extra arguments go to ctest (for example -R config).
 # QL_SKIP_TSAN=1, QL_SKIP_ASAN=1 and QL_SKIP_FUZZ=1 skip those passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -298,20 +298,45 @@ private slots:
         QVERIFY2(said.isEmpty(), qPrintable(said.join('\n')));
     }
 
-    // A picture that does not decode ends the block there: the pictures before
-    // it stay, and a table naming a later one falls back to picture 0.
-    void brokenOverlayPictureEndsTheBlock()
+    // A picture that does not decode, or claims more pixels than a 4K frame,
+    // ends the block there: the pictures before it stay, and a table naming a
+    // later one falls back to picture 0. Pictures no flag can name are skipped.
+    void overlayPicturesEndTheBlock_data()
     {
+        QTest::addColumn<QList<QByteArray>>("pictures");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("kept");
         const QByteArray picture = MakeWebP("lossy", "red", "32x32");
-        QVERIFY(!picture.isEmpty());
+        // 36 bytes whose lossless header claims 6225 x 15665 pixels.
+        const QByteArray huge("RIFF\x1c\0\0\0WEBPVP8L\x0f\0\0\0/P8L\x0f\0\0\0/\x0f\xc0\x01\0\x07\x10\xf5", 36);
+        QTest::newRow("half a picture") << QList<QByteArray>{picture, picture.left(picture.size() / 2), picture}
+                                        << -1 << 1;
+        QTest::newRow("huge claimed size") << QList<QByteArray>{picture, huge, picture} << -1 << 1;
+        QTest::newRow("a 4K frame") << QList<QByteArray>{MakeWebP("lossless", "red", "4096x2160")} << 0 << 1;
+        QTest::newRow("one pixel more than a 4K frame")
+            << QList<QByteArray>{picture, MakeWebP("lossless", "red", "4097x2160")} << -1 << 1;
+        QList<QByteArray> many;
+        for (int i = 0; i < 17; ++i)
+            many << picture;
+        many << huge;
+        QTest::newRow("beyond the sixteenth") << many << 0 << 16;
+    }
+    void overlayPicturesEndTheBlock()
+    {
+        QFETCH(QList<QByteArray>, pictures);
+        QFETCH(int, result);
+        QFETCH(int, kept);
+        for (const QByteArray &picture : pictures)
+            QVERIFY(!picture.isEmpty());
         OverlayBlock block;
-        QVERIFY(ParseOverlayBlock(OverlayBlockBytes(1, 4, QByteArray(500, '\0'),
-                                                    {picture, picture.left(picture.size() / 2), picture}),
-                                  block));
-        std::vector<FramePtr> pictures;
-        QCOMPARE(DecodeOverlayImages(block, pictures), -1);
-        QCOMPARE(int(pictures.size()), 1);
-        QCOMPARE(pictures.front()->format, int(kOverlayPixelFormat));
+        QVERIFY(ParseOverlayBlock(OverlayBlockBytes(1, 4, QByteArray(500, '\0'), pictures), block));
+        std::vector<FramePtr> decoded;
+        QCOMPARE(DecodeOverlayImages(block, decoded), result);
+        QCOMPARE(int(decoded.size()), kept);
+        QCOMPARE(decoded.front()->format, int(kOverlayPixelFormat));
+        // A table flag naming picture 15 or a missing one: that picture, or the first.
+        block.table = QByteArray(500, char(0xF0));
+        QCOMPARE(OverlayForSecond(block, decoded, 0, 160, 120).image, kept == 16 ? 15 : 0);
 
         FramePtr nothing(av_frame_alloc()); // no size, no format
         QVERIFY(!ToOverlayLayout(nothing.get(), 32, 32));

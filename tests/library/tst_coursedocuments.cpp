@@ -3,6 +3,7 @@
 // prerequisites, and the passed-exam update of the user document.
 
 #include "CourseDocuments.h"
+#include "JsonText.h"
 #include "TextPictures.h"
 
 #include <QJsonDocument>
@@ -67,6 +68,34 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(int, expected);
         QCOMPARE(ReadInt(Json(json)), expected);
+    }
+
+    // Qt's parser leaks the value it drops for a repeated name, so a text
+    // that repeats a name in one object reads as one that does not parse.
+    void repeatedMemberNames_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("container given twice") << QByteArray("{\"data\":[{}],\"data\":[]}") << true;
+        QTest::newRow("number given twice") << QByteArray("{\"confs\":1,\"confs\":0}") << true;
+        QTest::newRow("escaped spelling") << QByteArray("{\"img\":{},\"\\u0069mg\":{}}") << true;
+        QTest::newRow("after a nested object") << QByteArray("{\"a\":{\"x\":1},\"b\":2,\"a\":3}") << true;
+        QTest::newRow("deep inside an array") << QByteArray("[1,{\"k\":[{\"n\":1,\"n\":2}]}]") << true;
+        QTest::newRow("same name in sibling objects") << QByteArray("[{\"a\":{}},{\"a\":{}}]") << false;
+        QTest::newRow("same name one level down") << QByteArray("{\"a\":{\"a\":{}}}") << false;
+        QTest::newRow("name inside a value") << QByteArray("{\"a\":\"\\\"a\\\":{\",\"b\":[\"a\",\"a\"]}") << false;
+        QTest::newRow("escaped quote in a name") << QByteArray("{\"a\\\"\":1,\"a\":2}") << false;
+    }
+    void repeatedMemberNames()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, refused);
+        QCOMPARE(RepeatsMemberName(json), refused);
+        QCOMPARE(ParseJson(json).isNull(), refused);
+        if (json.startsWith('{'))
+            QCOMPARE(ParseObject(json).isEmpty(), refused);
+        else
+            QCOMPARE(ParseArray(json).isEmpty(), refused);
     }
 
     void identifiers_data()
@@ -194,6 +223,11 @@ private slots:
                                                       << "<p style='background-image: none(/p.png)'>a</p>";
         QTest::newRow("address in a style sheet") << "<style>p {background-image:url (\"/p.png\")}</style>a"
                                                   << "<style>p {background-image:none(\"/p.png\")}</style>a";
+        // Read in one pass: each unclosed "<style" is a tag of its own.
+        QTest::newRow("unclosed style sheets") << QString("<style >").repeated(5000) + "a<img src=p.png>b</style"
+                                               << QString("<style >").repeated(5000) + "ab</style";
+        QTest::newRow("style sheet closed later") << "<style>a<style>b</STYLE >c<img src=p.png><style>"
+                                                  << "<style>a<style>b</STYLE >c<style>";
         QTest::newRow("text and links untouched") << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>"
                                                   << "<a href='https://x.test/img/p.png'>see url(x) and <b>img</b></a>";
     }

@@ -138,6 +138,7 @@ private slots:
             << withCourse(QJsonObject{{"cid", "aa"}, {"info", QJsonObject()}}) << incomplete;
         QTest::newRow("course without cid")
             << withCourse(QJsonObject{{"info", QJsonObject{{"name", "x"}}}}) << incomplete;
+        QTest::newRow("a name given twice") << QByteArray("{\"courses\":[],") + Bytes(Package()).mid(1) << damaged;
         QTest::newRow("same course twice")
             << withCourse(QJsonObject{{"cid", kCid1}, {"info", QJsonObject{{"name", "x"}}}}) << incomplete;
     }

@@ -5,6 +5,7 @@
 #include "BButton.h"
 #include "BLoad.h"
 #include "Config.h"
+#include "CoursePicture.h"
 #include "Database.h"
 #include "Deployment.h"
 #include "FFmpegPtr.h"
@@ -514,6 +515,7 @@ private slots:
         QTest::newRow("empty name") << "";
         QTest::newRow("missing file") << "absent.png";
         QTest::newRow("not a picture") << "notes.txt";
+        QTest::newRow("wider than any screen") << "wide.png";
     }
     void imageOverlayHides()
     {
@@ -522,6 +524,10 @@ private slots:
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("not a picture");
         notes.close();
+        // Small on disk, but a picture this wide is refused before decoding.
+        QImage wide(kMaxPictureSide + 1, 1, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(QDir(PictureFolder()).filePath(QStringLiteral("wide.png"))));
         MImage image;
         image.SetFolder(PictureFolder());
         image.Show(QStringLiteral("square.png"));

@@ -385,6 +385,9 @@ private slots:
                                              << qint64(0) << true << false;
         QTest::newRow("group info only") << QByteArray(R"({"lcn":{"info":{"path":"p"}}})") << false << qint64(0)
                                          << false << true;
+        QTest::newRow("a name given twice")
+            << QByteArray(R"({"crs":{"info":{},"data":[]},"lcn":{"data":{}},"crs":{"info":{},"data":[]}})") << false
+            << qint64(0) << false << false;
         QTest::newRow("not JSON") << QByteArray("{\"lcn\":") << false << qint64(0) << false << false;
     }
     void replyReading()

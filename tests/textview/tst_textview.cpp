@@ -1,7 +1,9 @@
+#include "CoursePicture.h"
 #include "LinuxPlatform.h"
 #include "MText.h"
 #include "TextPictures.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -168,6 +170,61 @@ private slots:
                   folder);
         QCOMPARE(PictureWidths(view), (QList<int>{0, 80}));
         QDir::setCurrent(previous);
+    }
+
+    // Pictures come from outside: one whose header claims a size beyond the
+    // limit is refused before anything is allocated for it.
+    void picturesBeyondTheSizeLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        auto png = [](int width, int height) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        // A bitmap header alone, claiming 20000 x 20000 pixels of 24 bits.
+        QByteArray bitmap("BM");
+        for (const quint32 field : {54u, 0u, 54u, 40u, 20000u, 20000u})
+            bitmap += QByteArray(reinterpret_cast<const char *>(&field), 4);
+        bitmap += QByteArray("\x01\x00\x18\x00", 4) + QByteArray(24, '\0');
+        QTest::newRow("widest allowed") << png(kMaxPictureSide, 1) << QSize(kMaxPictureSide, 1);
+        QTest::newRow("one pixel wider") << png(kMaxPictureSide + 1, 1) << QSize();
+        QTest::newRow("one pixel taller") << png(1, kMaxPictureSide + 1) << QSize();
+        QTest::newRow("too many pixels") << png(8192, 4097) << QSize();
+        QTest::newRow("header claiming a huge bitmap") << bitmap << QSize();
+        // One pixel in a GIF whose logical screen, which Qt's reader allocates
+        // whole, is taller than the limit.
+        const QByteArray tallGif("GIF89a\x01\x00\x01\x40\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                                 ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
+        QTest::newRow("GIF screen beyond the limit") << tallGif << QSize();
+        QTest::newRow("GIF screen within the limit") << QByteArray(tallGif).replace(9, 1, "\x3f", 1) << QSize(1, 16129);
+        QTest::newRow("not a picture") << QByteArray("<p>text</p>") << QSize();
+    }
+    void picturesBeyondTheSizeLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QImage picture = ReadCoursePictureBytes(bytes);
+        QCOMPARE(picture.isNull(), !size.isValid());
+        if (size.isValid())
+            QCOMPARE(picture.size(), size);
+
+        // The text view shows such a picture as one that does not load.
+        const QString folder = m_dir.filePath("limits/data");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + "/p.png");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        MText view;
+        view.resize(600, 400);
+        view.Show("title", "<p><img src='" + folder + "/p.png'></p>", folder);
+        QCOMPARE(PictureWidths(view), QList<int>{size.isValid() ? qMin(558, size.width()) : 0});
     }
 
     void linksOpenOnlyWebAndMail()
