@@ -65,7 +65,10 @@ bool ReadString(const QByteArray &json, int &at, QString &text)
             at += 4;
             break;
         }
-        default: return false;
+        default:
+            // Qt's parser takes an unknown escape as the byte itself.
+            text += QLatin1Char(json.at(at));
+            break;
         }
     }
     return false;

@@ -81,6 +81,7 @@ private slots:
         QTest::newRow("escaped spelling") << QByteArray("{\"img\":{},\"\\u0069mg\":{}}") << true;
         QTest::newRow("after a nested object") << QByteArray("{\"a\":{\"x\":1},\"b\":2,\"a\":3}") << true;
         QTest::newRow("deep inside an array") << QByteArray("[1,{\"k\":[{\"n\":1,\"n\":2}]}]") << true;
+        QTest::newRow("after an unknown escape") << QByteArray("{\"t\":\"\\q\\\x02\",\"a\":[],\"a\":[]}") << true;
         QTest::newRow("same name in sibling objects") << QByteArray("[{\"a\":{}},{\"a\":{}}]") << false;
         QTest::newRow("same name one level down") << QByteArray("{\"a\":{\"a\":{}}}") << false;
         QTest::newRow("name inside a value") << QByteArray("{\"a\":\"\\\"a\\\":{\",\"b\":[\"a\",\"a\"]}") << false;
