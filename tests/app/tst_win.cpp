@@ -47,7 +47,10 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cmath>
@@ -469,15 +472,24 @@ private slots:
 
         const QString file = m_folder + "/" + kVideo.toHex() + ".quill";
         QVERIFY(QFile::copy(file, file + ".keep"));
+        // The reopened item begins a new file to stream into; the next tests
+        // play the whole one.
+        const auto restore = qScopeGuard([&] {
+            win->close();
+            QFile::remove(file);
+            QFile::rename(file + ".keep", file);
+        });
         emit win->Engine()->Error(611, -5, QString());
         QTRY_VERIFY(win->CurrentItem() == nullptr);
+        // The engine may have begun the new file by the time this looks, so
+        // the old one is told by its open handle: no name links to it any more.
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
         emit win->ErrorOverlay()->Redownload();
-        QVERIFY(!QFile::exists(file));
+        struct stat status = {};
+        QCOMPARE(fstat(old.handle(), &status), 0);
+        QCOMPARE(int(status.st_nlink), 0);
         QCOMPARE(win->CurrentItem(), media);
-        win->close();
-        // The reopened item began a new file to stream into.
-        QFile::remove(file);
-        QVERIFY(QFile::rename(file + ".keep", file));
     }
 
     // With "ppause", leaving the window pauses and coming back plays, even
