@@ -402,6 +402,9 @@ private slots:
         // draws it through the OpenGL output.
         Query(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('vgpu', '1')"));
         QVERIFY(StartProgram());
+        // The log left by the first run goes out once this one has started,
+        // before the lesson plays again (a longer stretch would be logged too).
+        QTRY_COMPARE_WITH_TIMEOUT(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0, 30000);
         OpenDemoCourse();
         Click(kChaptersRow);
         QTest::qWait(4000);
@@ -409,12 +412,12 @@ private slots:
         const double litByOpenGl = ShareNotBlack(Grab(kPlayerArea));
         QVERIFY2(litByOpenGl > 0.3, qPrintable(QString::number(litByOpenGl)));
         QVERIFY(ProgramMaps().contains("_dri.so"));
-        // The log left by the first run goes out once this one has started.
-        QTRY_COMPARE_WITH_TIMEOUT(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0, 30000);
         QVERIFY(CloseProgram());
         const int again = SavedPosition(kChapters);
         QVERIFY2(again > left, qPrintable(QStringLiteral("%1 after %2").arg(again).arg(left)));
-        QCOMPARE(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0);
+        // Queued now is at most this run's own stretch, when closing found it
+        // long enough to log (slower builds play longer before the close).
+        QVERIFY(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt() <= 1);
     }
 
     // A lesson behind an exam not yet passed shows the error overlay and is
