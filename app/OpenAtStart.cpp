@@ -28,8 +28,8 @@ void OpenAtStart(Win *win, const QString &path)
         if (!win->CourseOpen() || win->Lid() != lid || win->Cid() != cid || !win->Sidebar()->isEnabled())
             return;
         if (WContent *item = win->Sidebar()->CourseScreen()->FindItem(id)) {
-            look->deleteLater();
             look->stop();
+            look->deleteLater();
             win->OpenItem(item);
         }
     });

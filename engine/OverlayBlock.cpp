@@ -102,9 +102,11 @@ OverlayPlace OverlayForSecond(const OverlayBlock &block, const std::vector<Frame
                               int videoWidth, int videoHeight)
 {
     const quint8 flag = OverlayFlagAt(block, second);
-    const size_t index = size_t(flag >> 4);
-    const AVFrame *picture = images[index < images.size() ? index : 0].get();
+    // A table entry naming a picture the block does not have uses the first.
+    const size_t named = size_t(flag >> 4);
+    const size_t index = named < images.size() ? named : 0;
+    const AVFrame *picture = images[index].get();
     OverlayPlace place = PlaceOverlay(flag, videoWidth, videoHeight, picture->width, picture->height, block.margin);
-    place.image = int(index < images.size() ? index : 0);
+    place.image = int(index);
     return place;
 }
