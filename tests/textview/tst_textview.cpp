@@ -178,15 +178,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size");
-        auto png = [](int width, int height) {
+        auto encoded = [](int width, int height, const char *format) {
             QImage image(width, height, QImage::Format_RGB32);
             image.fill(Qt::blue);
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
+            image.save(&buffer, format);
             return bytes;
         };
+        auto png = [&](int width, int height) { return encoded(width, height, "PNG"); };
         // A bitmap header alone, claiming 20000 x 20000 pixels of 24 bits.
         QByteArray bitmap("BM");
         for (const quint32 field : {54u, 0u, 54u, 40u, 20000u, 20000u})
@@ -204,6 +205,15 @@ private slots:
         QTest::newRow("GIF screen beyond the limit") << tallGif << QSize();
         QTest::newRow("GIF screen within the limit") << QByteArray(tallGif).replace(9, 1, "\x3f", 1) << QSize(1, 16129);
         QTest::newRow("not a picture") << QByteArray("<p>text</p>") << QSize();
+        // An icon file is a directory of images; Qt's reader allocates what an
+        // entry claims before reading it.
+        const QByteArray icon = encoded(16, 16, "ICO");
+        QTest::newRow("icon") << icon << QSize(16, 16);
+        QByteArray farIcon = icon;
+        const quint32 claimed = 0x7ffffff0;
+        farIcon.replace(6 + 8, 4, reinterpret_cast<const char *>(&claimed), 4);
+        QTest::newRow("icon entry beyond the file") << farIcon << QSize();
+        QTest::newRow("icon directory beyond the file") << icon.left(12) << QSize();
     }
     void picturesBeyondTheSizeLimit()
     {
