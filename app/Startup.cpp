@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "CommandLine.h"
 #include "Config.h"
 #include "CourseImport.h"
 #include "Database.h"
@@ -11,6 +12,7 @@
 #include "Resources.h"
 #include "SDownloader.h"
 #include "SDownloads.h"
+#include "SingleInstance.h"
 #include "StyleSheet.h"
 #include "ToolkitArguments.h"
 #include "WDialog.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <memory>
 
 void PrepareApplication()
@@ -38,7 +41,7 @@ void PrepareApplication()
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
     QApplication::setApplicationName(QStringLiteral("Quillmoret"));
-    QApplication::setApplicationVersion(QStringLiteral("5.3.2.32"));
+    QApplication::setApplicationVersion(QStringLiteral(QL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon")));
 
     // Disabled text without the embossed shadow.
@@ -91,8 +94,52 @@ QString ChooseLanguage(const QString &systemLanguageName)
     return chosen;
 }
 
+namespace {
+// Answers --help and --version, or reports a wrong command line; -1 when the
+// program is to run.
+int AnswerCommandLine(const CommandLine &line)
+{
+    switch (line.action) {
+    case CommandLine::Action::Run:
+        return -1;
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(CommandLineVersion()), stdout);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "quillmoret: %s\nTry 'quillmoret --help' for more information.\n", qPrintable(line.error));
+        return line.exitCode;
+    }
+    return -1;
+}
+
+void ComeForward(QWidget *window)
+{
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AddCourses(Win *win, const QString &package)
+{
+    if (ImportCourseFile(win, package) > 0)
+        win->ShowLibrary();
+}
+}
+
 int RunQuillmoret(int argc, char *argv[])
 {
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    // Before the application object: these need no display.
+    const CommandLine line = ReadCommandLine(given);
+    if (const int answered = AnswerCommandLine(line); answered >= 0)
+        return answered;
+
     Platform::Get().PrepareProcess();
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -101,6 +148,21 @@ int RunQuillmoret(int argc, char *argv[])
 
     ToolkitArguments arguments(argc, argv);
     QApplication app(arguments.Count(), arguments.Values());
+
+    // One program per library: a later start hands its package over and ends.
+    const QString folder = DataFolder();
+    QDir().mkpath(folder);
+    SingleInstance instance(folder, Platform::Get().InstanceChannel(folder));
+    switch (instance.Claim(line.package, Platform::Get().StartedAsSuccessor())) {
+    case SingleInstance::Role::First:
+        break;
+    case SingleInstance::Role::Handed:
+        return 0;
+    case SingleInstance::Role::Silent:
+        std::fputs("quillmoret: Quillmoret is already running on this library but does not answer.\n", stderr);
+        return 1;
+    }
+
     PrepareApplication();
     // A fixed seed puts the answers of exams where a test expects them.
     if (qEnvironmentVariableIsSet("QL_RANDOM_SEED"))
@@ -109,7 +171,7 @@ int RunQuillmoret(int argc, char *argv[])
     // The chosen language is stored in the database, so the report is in English.
     if (!OpenDatabase())
         return ReportDatabaseFailure(QString());
-    Deployment::Load(QDir(DataFolder()).filePath(QStringLiteral("deployment.ini")));
+    Deployment::Load(QDir(folder).filePath(QStringLiteral("deployment.ini")));
     Deployment::ApplyNetworkSettings();
 
     Config config;
@@ -127,14 +189,16 @@ int RunQuillmoret(int argc, char *argv[])
     // An item to open at once lets tests run a lesson or an exam without clicks.
     if (qEnvironmentVariableIsSet("QL_OPEN"))
         OpenAtStart(win.get(), qEnvironmentVariable("QL_OPEN"));
-    // A course package given on the command line (for example by a file
-    // association) is added once the window is up.
-    const QStringList given = QApplication::arguments();
-    if (given.size() == 2)
-        QTimer::singleShot(0, win.get(), [w = win.get(), file = given.at(1)] {
-            if (ImportCourseFile(w, file) > 0)
-                w->ShowLibrary();
-        });
+    // A course package on the command line (for example from a file
+    // association) is added once the window is up; so are those that later
+    // starts hand over, after bringing the window forward.
+    if (!line.package.isEmpty())
+        QTimer::singleShot(0, win.get(), [w = win.get(), package = line.package] { AddCourses(w, package); });
+    instance.SetHandler([w = win.get()](const QString &package) {
+        ComeForward(w);
+        if (!package.isEmpty())
+            QTimer::singleShot(0, w, [w, package] { AddCourses(w, package); });
+    });
     const int code = app.exec();
     win.reset();
     QApplication::removeTranslator(&translator);

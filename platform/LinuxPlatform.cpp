@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +25,8 @@
 
 namespace {
 constexpr const char *kProgramFolder = "Quillmoret";
+// Marks a copy started by StartDetachedSelf.
+constexpr const char *kSuccessorVariable = "QUILLMORET_SUCCESSOR";
 // Streaming moves media through buffers of a few hundred KiB in the network
 // stack. With glibc's defaults each of those is its own mapping, and mapping,
 // faulting in and trimming them cost more processor time than the data
@@ -91,7 +94,31 @@ void LinuxPlatform::CopyToClipboard(const QString &text)
 
 bool LinuxPlatform::StartDetachedSelf()
 {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kSuccessorVariable), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
+bool LinuxPlatform::StartedAsSuccessor()
+{
+    // Read once and dropped, so that programs started from here (the
+    // browser, a later restart) do not inherit it.
+    const bool successor = qEnvironmentVariableIsSet(kSuccessorVariable);
+    qunsetenv(kSuccessorVariable);
+    return successor;
+}
+
+QString LinuxPlatform::InstanceChannel(const QString &dataFolder) const
+{
+    // A socket in the user's runtime folder (mode 0700), one per library.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    const QByteArray key = QCryptographicHash::hash(QDir(dataFolder).absolutePath().toUtf8(), QCryptographicHash::Sha1);
+    return folder + QStringLiteral("/quillmoret-") + QString::fromLatin1(key.toHex().left(16));
 }
 
 void LinuxPlatform::PrepareProcess()

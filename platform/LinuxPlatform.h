@@ -21,6 +21,8 @@ public:
     QString ChooseFolder(QWidget *parent, const QString &title, const QString &start) override;
     void CopyToClipboard(const QString &text) override;
     bool StartDetachedSelf() override;
+    bool StartedAsSuccessor() override;
+    QString InstanceChannel(const QString &dataFolder) const override;
     void PrepareProcess() override;
     QList<QByteArray> ToolkitArguments(const QList<QByteArray> &given) const override;
 

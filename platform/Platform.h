@@ -29,7 +29,13 @@ public:
     virtual QString ChooseFolder(QWidget *parent, const QString &title, const QString &start) = 0;
     virtual void CopyToClipboard(const QString &text) = 0;
     // Starts a new, independent instance of this program with no arguments.
+    // It takes over the library once this instance has ended.
     virtual bool StartDetachedSelf() = 0;
+    // Whether this process was started by StartDetachedSelf. Asked once at start.
+    virtual bool StartedAsSuccessor() { return false; }
+    // Name of the channel on which the instance working on the library in
+    // dataFolder takes requests from later starts; reachable by this user only.
+    virtual QString InstanceChannel(const QString & /*dataFolder*/) const { return {}; }
     // Process-wide settings, once at start before any thread is started.
     virtual void PrepareProcess() {}
     // Options for the GUI toolkit, as name and value pairs, to add to the
