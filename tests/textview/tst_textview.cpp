@@ -204,6 +204,11 @@ private slots:
                                  ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
         QTest::newRow("GIF screen beyond the limit") << tallGif << QSize();
         QTest::newRow("GIF screen within the limit") << QByteArray(tallGif).replace(9, 1, "\x3f", 1) << QSize(1, 16129);
+        // A small screen whose one frame sits far beyond it: Qt's reader
+        // grows its area to hold the frame.
+        QByteArray farFrame(tallGif);
+        farFrame.replace(8, 2, "\x01\x00", 2).replace(22, 2, "\x00\x50", 2); // frame top 20480
+        QTest::newRow("GIF frame far beyond its screen") << farFrame << QSize();
         QTest::newRow("not a picture") << QByteArray("<p>text</p>") << QSize();
         // An icon file is a directory of images; Qt's reader allocates what an
         // entry claims before reading it.
