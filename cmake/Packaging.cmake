@@ -7,11 +7,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillmoret developers")
 set(CPACK_PACKAGE_CONTACT "${QL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for online video courses")
-set(CPACK_PACKAGE_DESCRIPTION "Quillmoret keeps a local library of video courses. It plays their \
-lessons while it streams the parts not yet on disk, downloads lessons in the \
-background inside a nightly window, remembers where each lesson stopped, runs \
-timed exams and reports their results. The interface speaks Arabic, English, \
-Farsi and Kurdi.")
+# Lines kept under 80 columns, as Debian asks.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Quillmoret keeps a local library of video courses. Each course is a list of"
+  "segments holding video and audio lessons, texts and exams."
+  ""
+  "The player streams the parts of a lesson not yet on disk while it plays,"
+  "downloads lessons in the background inside a nightly window, remembers"
+  "where each lesson stopped, runs timed exams and reports their results."
+  "The interface speaks Arabic, English, Farsi and Kurdi.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -21,10 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quillmoret.org/)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Plugins Qt loads at run time, which no linker records: the SQLite driver,
-# the audio back end, the SVG icon engine and image format, the X11 platform.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt5sql5-sqlite, libqt5multimedia5-plugins, libqt5svg5, libqt5gui5")
+# Plugins Qt loads at run time, which no linker records: the SQLite driver
+# and the audio back end. The SVG icon engine (libqt5svg5) and the X11
+# platform (libqt5gui5) come with libraries the program links, which the
+# computed list already names.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite, libqt5multimedia5-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/packaging/postinst ${CMAKE_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,15 +49,16 @@ Outcome Execute(const QString &program, const QStringList &args,
     return outcome;
 }
 
-// The X id of the program's mapped window with that title; 0 while there is
-// none. Qt's hidden helper windows carry no class hint and do not match.
-WId WindowId(const QString &title)
+// The X id of that process's mapped window with that title; 0 while there is
+// none. Other tests' programs may show the same title on the same display.
+// Qt's helper window of the same title is never mapped.
+WId WindowId(qint64 pid, const QString &title)
 {
-    const Outcome tree = Execute(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) \"") + QRegularExpression::escape(title) +
-                                  QStringLiteral("\": \\(\"quillmoret\""));
-    const QRegularExpressionMatch match = line.match(tree.output);
-    return match.hasMatch() ? match.captured(1).toULong(nullptr, 16) : 0;
+    const Outcome search = Execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                    QString::number(pid), QStringLiteral("--name"),
+                                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    return search.code == 0 ? search.output.section(QLatin1Char('\n'), 0, 0).toULong() : 0;
 }
 
 // The keys of a desktop entry's main group (QSettings would take ';' for a
@@ -83,16 +85,22 @@ QString DataFolder(const QString &home)
     return home + QStringLiteral("/.local/share/Quillmoret");
 }
 
-// One run of a program in its own home folder, with the data, settings and
-// temporary folders inside it.
+// One run of a program in its own home folder, with the data, settings,
+// runtime and temporary folders inside it, so nothing it finds or leaves is
+// shared with another run. The sound server stays the session's.
 class ProgramRun
 {
 public:
     ProgramRun(const QString &program, const QString &home)
     {
-        for (const char *sub : {"/.config", "/.cache", "/tmp"})
+        for (const char *sub : {"/.config", "/.cache", "/tmp", "/runtime"})
             QDir().mkpath(home + QLatin1String(sub));
+        QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString pulse = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/pulse/native");
+        if (!env.contains(QStringLiteral("PULSE_SERVER")) && QFile::exists(pulse))
+            env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + pulse);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -111,20 +119,23 @@ public:
     }
     bool Started() { return m_process.waitForStarted(10000); }
     bool Running() const { return m_process.state() == QProcess::Running; }
+    WId Window(const QString &title) const { return WindowId(m_process.processId(), title); }
 
 private:
     QProcess m_process;
 };
 
-// Grabs the window until its picture has stayed the same for a run of
-// grabs, so what the start-up still changes has settled.
+// Grabs the run's window until its picture has stayed the same for a run of
+// grabs, so what the start-up still changes has settled. The window is looked
+// up again for every grab: one that goes away starts the count again.
 class SettledPicture
 {
 public:
-    explicit SettledPicture(WId window) : m_window(window) {}
+    SettledPicture(const ProgramRun &run, const QString &title) : m_run(run), m_title(title) {}
     bool Poll()
     {
-        const QImage now = QGuiApplication::primaryScreen()->grabWindow(m_window).toImage();
+        const WId window = m_run.Window(m_title);
+        const QImage now = window ? QGuiApplication::primaryScreen()->grabWindow(window).toImage() : QImage();
         m_sameInARow = (!now.isNull() && now == m_picture) ? m_sameInARow + 1 : 0;
         m_picture = now;
         return m_sameInARow >= 20;
@@ -132,7 +143,8 @@ public:
     QImage Picture() const { return m_picture; }
 
 private:
-    WId m_window;
+    const ProgramRun &m_run;
+    QString m_title;
     QImage m_picture;
     int m_sameInARow = 0;
 };
@@ -269,7 +281,7 @@ private slots:
 
     void installedProgramDrawsAsBuilt()
     {
-        REQUIRE_COMMAND("xwininfo");
+        REQUIRE_COMMAND("xdotool");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (tools/test.sh starts Xvfb)");
         const QString built = qEnvironmentVariable("QUILLMORET");
         QVERIFY2(QFile::exists(built), "QUILLMORET must name the program");
@@ -303,20 +315,41 @@ private:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("service=http://127.0.0.1:1\nproxy=none\n");
         ini.close();
+        const QString database = DataFolder(home) + QStringLiteral("/ql5.db");
         {
+            // The program makes its tables before it asks for the language
+            // (or, once asked, opens its main window).
             ProgramRun firstRun(program, home);
             QVERIFY(firstRun.Started());
-            QTRY_VERIFY_WITH_TIMEOUT(WindowId(QStringLiteral("Quillmoret Language")) != 0, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(HasTable(database, QStringLiteral("configs")) &&
+                                         (firstRun.Window(QStringLiteral("Quillmoret Language")) != 0 ||
+                                          firstRun.Window(QStringLiteral("Quillmoret")) != 0),
+                                     20000);
         }
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("profile"));
-            db.setDatabaseName(DataFolder(home) + QStringLiteral("/ql5.db"));
+            db.setDatabaseName(database);
             QVERIFY(db.open());
             QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('plang', 'English')")));
+            QVERIFY2(query.exec(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('plang', 'English')")),
+                     qPrintable(query.lastError().text()));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("profile"));
+    }
+
+    static bool HasTable(const QString &database, const QString &table)
+    {
+        bool has = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            has = db.open() && db.tables().contains(table);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+        return has;
     }
 
     // The main window's picture once it has settled, from a run in a copy of
@@ -337,9 +370,7 @@ private:
         QImage picture;
         [&] {
             QVERIFY(run.Started());
-            WId window = 0;
-            QTRY_VERIFY_WITH_TIMEOUT((window = WindowId(QStringLiteral("Quillmoret"))) != 0, 20000);
-            SettledPicture settled(window);
+            SettledPicture settled(run, QStringLiteral("Quillmoret"));
             QTRY_VERIFY_WITH_TIMEOUT(settled.Poll(), 30000);
             QVERIFY(run.Running());
             picture = settled.Picture();
