@@ -22,6 +22,9 @@ packages=(
   xvfb xauth x11-utils xdotool libgl1-mesa-dri pulseaudio pulseaudio-utils dbus-x11
   fonts-dejavu-core curl time sqlite3
   dbus-daemon
+  # the install layout and the Debian package, and their checks
+  dpkg-dev fakeroot lintian desktop-file-utils appstream xdg-utils
+  shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()
