@@ -9,7 +9,7 @@ set(QL_RELEASE_DATE 2026-12-16)
 set(QL_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 12:00:00 +0000")
 set(QL_COURSE_ICON application-x-quillmoret-course)
 set(QL_ICON_SIZES 16 24 32 48 64 128 256)
-set(packaging ${CMAKE_SOURCE_DIR}/packaging)
+set(packaging ${CMAKE_SOURCE_DIR}/resources/desktop)
 set(staged ${CMAKE_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -22,7 +22,7 @@ configure_file(${packaging}/${QL_APP_ID}.metainfo.xml.in ${staged}/${QL_APP_ID}.
 install(FILES ${staged}/${QL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Icons: the scalable drawings as they are, the fixed sizes rendered from them.
-add_executable(ql-render-icon ${packaging}/render-icon.cpp)
+add_executable(ql-render-icon ${CMAKE_SOURCE_DIR}/tools/render-icon/render-icon.cpp)
 target_link_libraries(ql-render-icon PRIVATE Qt5::Svg Qt5::Gui)
 
 set(icon_pngs)
