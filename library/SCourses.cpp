@@ -30,15 +30,12 @@ SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List")
 bool SCourses::Reload()
 {
     CloseSearch();
-    if (QWidget *old = Body()->takeWidget())
-        old->deleteLater();
     m_cards.clear();
     m_emptyNotice = nullptr;
-    auto *content = new QWidget;
+    QWidget *content = NewContent();
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(15);
-    Body()->setWidget(content);
 
     QSqlQuery query;
     if (!query.exec(QStringLiteral("SELECT courses.lid, courses.cid, courses.path, courses.info, licenses.info AS linfo "

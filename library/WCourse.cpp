@@ -10,6 +10,7 @@
 #include "TextPictures.h"
 #include "WAction.h"
 #include "WDialog.h"
+#include "WrappedLabel.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -66,7 +67,7 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     nameLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(nameLabel);
 
-    auto *descriptionLabel = new QLabel(
+    auto *descriptionLabel = new WrappedLabel(
         QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + WithoutPictures(description)
             + QStringLiteral("</div>"),
         this);
