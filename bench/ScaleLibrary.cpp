@@ -1,5 +1,6 @@
 #include "ScaleLibrary.h"
 
+#include "Config.h"
 #include "CoursePackage.h"
 #include "CourseSession.h"
 #include "Database.h"
@@ -146,18 +147,33 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-} // namespace
 
-bool MakeScaleLibrary(const QString &dataFolder, const QString &coursesFolder, const QString &replyFile)
+bool OpenNewLibrary(const QString &dataFolder)
 {
     if (QFile::exists(QDir(dataFolder).filePath(QStringLiteral("ql5.db")))) {
         std::fprintf(stderr, "a library is already in %s\n", qPrintable(dataFolder));
         return false;
     }
-    if (!QDir().mkpath(dataFolder) || !QDir().mkpath(coursesFolder) || !OpenDatabase(dataFolder)) {
+    if (!QDir().mkpath(dataFolder) || !OpenDatabase(dataFolder)) {
         std::fprintf(stderr, "cannot make the database in %s\n", qPrintable(dataFolder));
         return false;
     }
+    Config config;
+    config.SetLanguage(QStringLiteral("English"));
+    return WriteFile(QDir(dataFolder).filePath(QStringLiteral("deployment.ini")),
+                     "service=http://127.0.0.1:9\nproxy=none\n");
+}
+} // namespace
+
+bool MakeEmptyLibrary(const QString &dataFolder)
+{
+    return OpenNewLibrary(dataFolder);
+}
+
+bool MakeScaleLibrary(const QString &dataFolder, const QString &coursesFolder, const QString &replyFile)
+{
+    if (!OpenNewLibrary(dataFolder) || !QDir().mkpath(coursesFolder))
+        return false;
     Writer w(20261216);
     const qint64 now = 1765800000000;
     ScaleCourse big;

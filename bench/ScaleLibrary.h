@@ -26,5 +26,9 @@ struct ScaleCourse
 // sync stamp, same documents) to replyFile. False with a message on failure.
 bool MakeScaleLibrary(const QString &dataFolder, const QString &coursesFolder, const QString &replyFile);
 
+// An empty library in dataFolder. Both kinds have the language chosen and
+// name a loopback port nobody listens on as the course service.
+bool MakeEmptyLibrary(const QString &dataFolder);
+
 // The big course of the library MakeScaleLibrary made in dataFolder.
 ScaleCourse BigCourse(const QString &dataFolder);

@@ -3,13 +3,17 @@
 //   bench_scale generate DIR
 //       DIR/full: a library of 1000 courses and a course of 2000 entries in
 //       100 segments (bench/ScaleLibrary.h); DIR/reply.json: a fresh course
-//       reply for that course. An empty data folder is the empty library.
+//       reply for that course.
+//   bench_scale empty DATA_FOLDER
+//       an empty library to compare with.
 //   bench_scale screens DATA_FOLDER ROUNDS [REPLY]
 //       builds the main window on the library in DATA_FOLDER and times, each
 //       round: the courses list shown, searches in it, and when the library
 //       holds the big course: opening it from its stored documents, searches
 //       in its tree and storing REPLY then showing the tree again. Ends with
 //       the resident memory of that state.
+//   bench_scale lessons DEMO_DIR SWITCHES IDLE_SECONDS
+//       bench/ScaleLessons.h.
 //
 // "Shown" means: the work done and every paint it caused delivered.
 #include "Config.h"
@@ -21,6 +25,7 @@
 #include "ProcessFigures.h"
 #include "SCourse.h"
 #include "SCourses.h"
+#include "ScaleLessons.h"
 #include "ScaleLibrary.h"
 #include "ScaleStats.h"
 #include "Startup.h"
@@ -130,16 +135,11 @@ OpenedCourse ReadStored(const ScaleCourse &big)
     return course;
 }
 
-// The window talks to the course service while it is built: here that is a
-// loopback port nobody listens on.
+// The window talks to the course service while it is built: the library
+// names a loopback port nobody listens on.
 void UseNoService(const QString &dataFolder)
 {
-    const QString ini = QDir(dataFolder).filePath(QStringLiteral("deployment.ini"));
-    QFile file(ini);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("service=http://127.0.0.1:9\nproxy=none\n");
-    file.close();
-    Deployment::Load(ini);
+    Deployment::Load(QDir(dataFolder).filePath(QStringLiteral("deployment.ini")));
     Deployment::ApplyNetworkSettings();
 }
 
@@ -231,11 +231,16 @@ int main(int argc, char *argv[])
                    ? 0
                    : 1;
     }
+    if (args.size() == 3 && args[1] == QLatin1String("empty"))
+        return MakeEmptyLibrary(args[2]) ? 0 : 1;
     if ((args.size() == 4 || args.size() == 5) && args[1] == QLatin1String("screens")) {
         // Inside the event loop, as the program's screens run.
         QTimer::singleShot(0, [&] { QCoreApplication::exit(Screens(args[2], qMax(1, args[3].toInt()), args.value(4))); });
         return app.exec();
     }
-    std::fprintf(stderr, "usage: bench_scale generate DIR | screens DATA_FOLDER ROUNDS [REPLY]\n");
+    if (args.size() == 5 && args[1] == QLatin1String("lessons"))
+        return MeasureLessons(args[2], qMax(1, args[3].toInt()), qMax(1, args[4].toInt()));
+    std::fprintf(stderr, "usage: bench_scale generate DIR | empty DATA_FOLDER | screens DATA_FOLDER ROUNDS [REPLY]"
+                         " | lessons DEMO_DIR SWITCHES IDLE_SECONDS\n");
     return 2;
 }
