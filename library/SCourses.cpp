@@ -10,10 +10,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// Cards measured before the list is first painted: more than a screen holds.
+constexpr int kCardsInView = 24;
+// Cards measured each time the event loop is idle, after those in view.
+constexpr int kCardsPerPass = 20;
+}
 
 SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List"), parent), m_win(win)
 {
@@ -25,12 +33,19 @@ SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List")
     TitleRow()->addWidget(m_downloads);
     TitleRow()->addWidget(m_settings);
     connect(m_addCourse, &QPushButton::clicked, this, &SCourses::AskForFile);
+    // Descriptions are laid out in view first, then a few at a time while the
+    // program is idle, so that a long list shows without waiting for all.
+    m_measuring.setInterval(0);
+    connect(&m_measuring, &QTimer::timeout, this, &SCourses::MeasureNext);
+    connect(Body()->verticalScrollBar(), &QScrollBar::valueChanged, this, &SCourses::MeasureInView);
 }
 
 bool SCourses::Reload()
 {
     CloseSearch();
     m_cards.clear();
+    m_measuring.stop();
+    m_nextToMeasure = 0;
     m_emptyNotice = nullptr;
     QWidget *content = NewContent();
     auto *layout = new QVBoxLayout(content);
@@ -62,6 +77,9 @@ bool SCourses::Reload()
         layout->addWidget(m_emptyNotice);
     }
     layout->addStretch();
+    MeasureFirstShown();
+    if (!m_cards.isEmpty())
+        m_measuring.start();
     show();
     QCoreApplication::processEvents();
     setEnabled(true);
@@ -72,6 +90,45 @@ void SCourses::Search(const QString &text)
 {
     for (WCourse *card : Cards())
         card->setVisible(text.isEmpty() || card->NameKey().contains(text) || card->DescriptionKey().contains(text));
+    MeasureFirstShown();
+}
+
+void SCourses::MeasureFirstShown()
+{
+    int shown = 0;
+    for (int i = 0; i < m_cards.size() && shown < kCardsInView; ++i) {
+        if (m_cards[i] && !m_cards[i]->isHidden()) {
+            m_cards[i]->MeasureDescription();
+            ++shown;
+        }
+    }
+}
+
+void SCourses::MeasureNext()
+{
+    for (int measured = 0; m_nextToMeasure < m_cards.size() && measured < kCardsPerPass; ++m_nextToMeasure) {
+        WCourse *card = m_cards[m_nextToMeasure];
+        if (card && !card->DescriptionMeasured()) {
+            card->MeasureDescription();
+            ++measured;
+        }
+    }
+    if (m_nextToMeasure >= m_cards.size())
+        m_measuring.stop();
+}
+
+void SCourses::MeasureInView()
+{
+    // Cards stand in order, so the first one below twice the view ends the walk.
+    const int bottom = Body()->verticalScrollBar()->value() + 2 * Body()->viewport()->height();
+    for (int i = m_nextToMeasure; i < m_cards.size(); ++i) {
+        WCourse *card = m_cards[i];
+        if (!card || card->isHidden())
+            continue;
+        if (card->y() > bottom)
+            break;
+        card->MeasureDescription();
+    }
 }
 
 void SCourses::Leave()

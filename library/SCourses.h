@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 class MainWindow;
 class WCourse;
@@ -44,6 +45,12 @@ signals:
 
 private:
     void AskForFile();
+    // The descriptions of the first cards the list shows.
+    void MeasureFirstShown();
+    // The next few descriptions in order, while the program is idle.
+    void MeasureNext();
+    // Those the user scrolled to before their turn.
+    void MeasureInView();
 
     MainWindow *m_win;
     BButton *m_addCourse;
@@ -51,4 +58,6 @@ private:
     BButton *m_settings;
     QList<QPointer<WCourse>> m_cards;
     QPointer<QLabel> m_emptyNotice;
+    QTimer m_measuring;
+    int m_nextToMeasure = 0;
 };

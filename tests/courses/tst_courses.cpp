@@ -139,6 +139,46 @@ private slots:
         QTest::newRow("no match") << "chemistry" << QStringList{};
     }
 
+    // A long list lays its descriptions out in view first and the rest while
+    // idle: once settled every card is measured and the column is as tall as
+    // the same cards all measured at once; the cards a search shows first are
+    // measured right away.
+    void longListSettlesToItsMeasuredHeight()
+    {
+        for (int i = 0; i < 80; ++i) {
+            QByteArray cid = kCidA;
+            cid[0] = char(i + 1);
+            AddCourse(kLid, cid, Info(QStringLiteral("Course %1").arg(i),
+                                      QStringLiteral("<b>Part %1</b> of a description long enough to wrap over "
+                                                     "several lines in a narrow column")
+                                          .arg(QString(i % 7 + 1, 'x'))),
+                      "/c", i);
+        }
+        SCourses screen(&m_window);
+        screen.resize(300, 500);
+        QVERIFY(screen.Reload());
+        QVERIFY(screen.Cards().first()->DescriptionMeasured());
+        QVERIFY(!screen.Cards().last()->DescriptionMeasured());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.Cards().last()->DescriptionMeasured(), 20000);
+        for (WCourse *card : screen.Cards())
+            QVERIFY(card->DescriptionMeasured());
+        QWidget *column = screen.Body()->widget();
+        const int width = column->width();
+        const int settled = column->heightForWidth(width);
+        QTRY_COMPARE(column->height(), settled);
+
+        screen.Reload();
+        for (WCourse *card : screen.Cards())
+            card->MeasureDescription();
+        QTRY_COMPARE(column->height(), settled);
+        QCOMPARE(column->width(), width);
+
+        screen.Reload();
+        screen.Search(QStringLiteral("course 0"));
+        QVERIFY(screen.Cards().last()->isVisibleTo(&screen));
+        QVERIFY(screen.Cards().last()->DescriptionMeasured());
+    }
+
     void searchMatchesNamesAndDescriptionMarkup()
     {
         QFETCH(QString, text);

@@ -1,6 +1,8 @@
 // The wrapped label's remembered heights: after any change its height must be
 // what a plain label set up the same way answers, never the one remembered.
+// The deferred label: a plain label's answers once measured.
 
+#include "DeferredLabel.h"
 #include "WrappedLabel.h"
 
 #include <QtTest>
@@ -88,6 +90,32 @@ private slots:
         for (int round = 0; round < 3; ++round)
             for (int width : kManyWidths)
                 QCOMPARE(label.heightForWidth(width), PlainHeight(label, width));
+    }
+
+    // A deferred label answers with estimates until measured, then exactly as
+    // a plain label; painting it before its turn measures it.
+    void deferredLabelOnceMeasuredIsAPlainOne()
+    {
+        DeferredLabel label(kText, 90, nullptr);
+        label.setTextFormat(Qt::RichText);
+        label.setWordWrap(true);
+        QVERIFY(!label.Measured());
+        label.Measure();
+        QLabel plain;
+        plain.setTextFormat(Qt::RichText);
+        plain.setWordWrap(true);
+        plain.setText(kText);
+        QCOMPARE(label.sizeHint(), plain.sizeHint());
+        QCOMPARE(label.minimumSizeHint(), plain.minimumSizeHint());
+        for (int width : kManyWidths)
+            QCOMPARE(label.heightForWidth(width), plain.heightForWidth(width));
+
+        DeferredLabel painted(kText, 90, nullptr);
+        painted.setTextFormat(Qt::RichText);
+        painted.setWordWrap(true);
+        painted.resize(200, 100);
+        painted.grab();
+        QVERIFY(painted.Measured());
     }
 };
 
