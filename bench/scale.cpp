@@ -15,7 +15,9 @@
 //   bench_scale lessons DEMO_DIR SWITCHES IDLE_SECONDS
 //       bench/ScaleLessons.h.
 //
-// "Shown" means: the work done and every paint it caused delivered.
+// "Shown" means: the work done and every paint it caused delivered. The
+// courses list lays out the descriptions out of view later, while idle:
+// "all descriptions laid out" is the time until the last of them.
 #include "Config.h"
 #include "CourseSession.h"
 #include "Database.h"
@@ -29,6 +31,7 @@
 #include "ScaleLibrary.h"
 #include "ScaleStats.h"
 #include "Startup.h"
+#include "WCourse.h"
 #include "WSide.h"
 #include "Win.h"
 
@@ -43,6 +46,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -72,8 +76,6 @@ private:
     QWidget *m_screen;
 };
 
-// Runs work, then the event loop until the screen has painted and a further
-// pass paints nothing more; milliseconds from the start of work.
 double ThreadCpuMs()
 {
     timespec now{};
@@ -81,7 +83,12 @@ double ThreadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-Timing TimeUntilShown(QWidget *screen, const std::function<void()> &work)
+// Runs work, then the event loop until the screen has painted and a further
+// pass paints nothing more; milliseconds from the start of work.
+// With settled: the event loop then runs on until settled() holds, and
+// *settledAt receives the time from the start of work to then.
+Timing TimeUntilShown(QWidget *screen, const std::function<void()> &work,
+                      const std::function<bool()> &settled = {}, Timing *settledAt = nullptr)
 {
     // The screens it replaced go first, as the event loop would have deleted
     // them before the user's next action.
@@ -90,15 +97,21 @@ Timing TimeUntilShown(QWidget *screen, const std::function<void()> &work)
     QElapsedTimer clock;
     clock.start();
     const double cpu = ThreadCpuMs();
+    const auto now = [&] { return Timing{clock.nsecsElapsed() / 1e6, ThreadCpuMs() - cpu}; };
     work();
     int seen = -1;
+    Timing shown{-1, -1};
     while (clock.elapsed() < 20000) {
         QCoreApplication::processEvents();
-        if (watch.paints > 0 && watch.paints == seen)
-            break;
+        if (shown.wallMs < 0 && watch.paints > 0 && watch.paints == seen)
+            shown = now();
         seen = watch.paints;
+        if (shown.wallMs >= 0 && (!settled || settled()))
+            break;
     }
-    return {clock.nsecsElapsed() / 1e6, ThreadCpuMs() - cpu};
+    if (settledAt)
+        *settledAt = now();
+    return shown.wallMs >= 0 ? shown : now();
 }
 
 void Settle(int ms)
@@ -163,7 +176,7 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
     WSide *side = win.Sidebar();
     SCourses *list = side->Courses();
     SCourse *tree = side->CourseScreen();
-    Timings listShown, listSearch, treeOpen, treeSearch, treeStore;
+    Timings listShown, listSettled, listSearch, treeOpen, treeSearch, treeStore;
     const QStringList listTexts = {QStringLiteral("programming"), QStringLiteral("آموزش"), QStringLiteral("خولی"),
                                    QStringLiteral("zq"), QString()};
     const QStringList treeTexts = {QStringLiteral("طراحی"), QStringLiteral("ریاضی پایتون"), QStringLiteral("zq"),
@@ -178,7 +191,16 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
         });
     };
     for (int round = 0; round < rounds; ++round) {
-        listShown.Add(TimeUntilShown(list, [&] { win.ShowLibrary(); }));
+        // Descriptions out of view are laid out after the list shows.
+        Timing settled;
+        listShown.Add(TimeUntilShown(
+            list, [&] { win.ShowLibrary(); },
+            [&] {
+                const QList<WCourse *> cards = list->Cards();
+                return std::all_of(cards.begin(), cards.end(), [](WCourse *c) { return c->DescriptionMeasured(); });
+            },
+            &settled));
+        listSettled.Add(settled);
         for (const QString &text : listTexts)
             listSearch.Add(search(list, text));
         if (big.lid.isEmpty())
@@ -200,6 +222,7 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
     }
     std::printf("cards %d, tree items %d\n", int(list->Cards().size()), int(tree->Items().size()));
     listShown.Print("courses list shown");
+    listSettled.Print("  all descriptions laid out");
     listSearch.Print("courses list search");
     if (!big.lid.isEmpty()) {
         treeOpen.Print("tree opened from stored");
