@@ -20,12 +20,13 @@ void DeferredLabel::Measure()
     if (m_measured)
         return;
     m_measured = true;
+    m_hinted = true;
     updateGeometry();
 }
 
 QSize DeferredLabel::sizeHint() const
 {
-    if (m_measured)
+    if (m_hinted)
         return WrappedLabel::sizeHint();
     const QFontMetrics metrics = fontMetrics();
     return {std::min(m_characters, 80) * metrics.averageCharWidth(), int(metrics.lineSpacing() * kLineHeight)};
@@ -33,7 +34,7 @@ QSize DeferredLabel::sizeHint() const
 
 QSize DeferredLabel::minimumSizeHint() const
 {
-    if (m_measured)
+    if (m_hinted)
         return WrappedLabel::minimumSizeHint();
     const QFontMetrics metrics = fontMetrics();
     return {metrics.averageCharWidth(), int(metrics.lineSpacing() * kLineHeight)};
@@ -41,8 +42,11 @@ QSize DeferredLabel::minimumSizeHint() const
 
 int DeferredLabel::heightForWidth(int width) const
 {
+    int remembered = 0;
     if (m_measured)
         return WrappedLabel::heightForWidth(width);
+    if (RememberedHeight(width, &remembered))
+        return remembered;
     const QFontMetrics metrics = fontMetrics();
     const int textWidth = std::max(1, width - contentsMargins().left() - contentsMargins().right());
     const int lines = int(std::ceil(double(m_characters) * metrics.averageCharWidth() / textWidth));

@@ -7,6 +7,7 @@
 // from the length of its text. A list of a thousand rich-text labels can so
 // be built and shown at once, and measured a few at a time, the ones in view
 // first; once measured it behaves as a WrappedLabel in every respect.
+// Defer() returns it to estimates for the widths it has not measured yet.
 class DeferredLabel : public WrappedLabel
 {
 public:
@@ -15,6 +16,7 @@ public:
 
     bool Measured() const { return m_measured; }
     void Measure();
+    void Defer() { m_measured = false; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,4 +28,6 @@ protected:
 private:
     int m_characters;
     bool m_measured = false;
+    // Measured once: the size hints are a label's own from then on.
+    bool m_hinted = false;
 };

@@ -88,9 +88,16 @@ bool SCourses::Reload()
 
 void SCourses::Search(const QString &text)
 {
-    for (WCourse *card : Cards())
+    // The cards shown may meet a width they were not measured at (the list
+    // with and without its scroll bar): those in view are measured at once,
+    // the others again while idle.
+    for (WCourse *card : Cards()) {
         card->setVisible(text.isEmpty() || card->NameKey().contains(text) || card->DescriptionKey().contains(text));
+        card->DeferDescription();
+    }
     MeasureFirstShown();
+    m_nextToMeasure = 0;
+    m_measuring.start();
 }
 
 void SCourses::MeasureFirstShown()
@@ -108,7 +115,7 @@ void SCourses::MeasureNext()
 {
     for (int measured = 0; m_nextToMeasure < m_cards.size() && measured < kCardsPerPass; ++m_nextToMeasure) {
         WCourse *card = m_cards[m_nextToMeasure];
-        if (card && !card->DescriptionMeasured()) {
+        if (card && !card->isHidden() && !card->DescriptionMeasured()) {
             card->MeasureDescription();
             ++measured;
         }

@@ -114,6 +114,11 @@ void WCourse::MeasureDescription()
     m_description->Measure();
 }
 
+void WCourse::DeferDescription()
+{
+    m_description->Defer();
+}
+
 void WCourse::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!isEnabled())

@@ -27,6 +27,8 @@ public:
     // then the card's height is an estimate.
     bool DescriptionMeasured() const;
     void MeasureDescription();
+    // Back to estimates for the widths not measured yet.
+    void DeferDescription();
 
     QString NameKey() const { return m_nameKey; }
     QString DescriptionKey() const { return m_descriptionKey; }

@@ -19,7 +19,14 @@ public:
 
     int heightForWidth(int width) const override;
 
+protected:
+    // The height remembered for width, if any, without laying anything out.
+    bool RememberedHeight(int width, int *height) const;
+
 private:
+    // Forgets the heights when anything they depend on has changed.
+    void CheckLook() const;
+
     // What the height depends on besides the width, as it was when measured.
     struct Look
     {

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -173,10 +174,14 @@ private slots:
         QTRY_COMPARE(column->height(), settled);
         QCOMPARE(column->width(), width);
 
-        screen.Reload();
         screen.Search(QStringLiteral("course 0"));
         QVERIFY(screen.Cards().last()->isVisibleTo(&screen));
         QVERIFY(screen.Cards().last()->DescriptionMeasured());
+        // All shown again, first at the width without the scroll bar.
+        QTRY_VERIFY(!screen.Body()->verticalScrollBar()->isVisible());
+        screen.Search(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.Cards().at(50)->DescriptionMeasured(), 20000);
+        QTRY_COMPARE(column->height(), settled);
     }
 
     void searchMatchesNamesAndDescriptionMarkup()
