@@ -16,10 +16,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
-// Cards measured before the list is first painted: more than a screen holds.
+// Cards made and measured before the list is first painted: more than a
+// screen holds.
 constexpr int kCardsInView = 24;
-// Cards measured each time the event loop is idle, after those in view.
+// Cards made, or measured again, each time the event loop is idle.
 constexpr int kCardsPerPass = 20;
 }
 
@@ -33,8 +36,9 @@ SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List")
     TitleRow()->addWidget(m_downloads);
     TitleRow()->addWidget(m_settings);
     connect(m_addCourse, &QPushButton::clicked, this, &SCourses::AskForFile);
-    // Descriptions are laid out in view first, then a few at a time while the
-    // program is idle, so that a long list shows without waiting for all.
+    // The cards in view are made and laid out first, the others a few at a
+    // time while the program is idle, so that a long list shows without
+    // waiting for all.
     m_measuring.setInterval(0);
     connect(&m_measuring, &QTimer::timeout, this, &SCourses::MeasureNext);
     connect(Body()->verticalScrollBar(), &QScrollBar::valueChanged, this, &SCourses::MeasureInView);
@@ -44,11 +48,14 @@ bool SCourses::Reload()
 {
     CloseSearch();
     m_cards.clear();
+    m_rows.clear();
+    m_made = 0;
+    m_filter.clear();
     m_measuring.stop();
     m_nextToMeasure = 0;
     m_emptyNotice = nullptr;
-    QWidget *content = NewContent();
-    auto *layout = new QVBoxLayout(content);
+    m_content = NewContent();
+    auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(15);
 
@@ -59,40 +66,57 @@ bool SCourses::Reload()
         m_win->DbError(query.lastError());
         return false;
     }
-    while (query.next()) {
-        auto *card = new WCourse(m_win, query.value(0).toByteArray(), query.value(1).toByteArray(),
-                                 query.value(2).toString(), query.value(3).toString(), content);
-        // Deferred so that the card's menu and dialog have closed first.
-        connect(card, &WCourse::Deleted, this, [this] { QTimer::singleShot(1, this, &SCourses::CourseDeleted); });
-        layout->addWidget(card);
-        m_cards << card;
-    }
+    while (query.next())
+        m_rows.append({query.value(0).toByteArray(), query.value(1).toByteArray(), query.value(2).toString(),
+                       query.value(3).toString()});
     // An empty library keeps the screen and its head: its buttons are the only
     // way to add a course or to reach the settings.
-    if (m_cards.isEmpty()) {
-        m_emptyNotice = new QLabel(tr("Courses Empty."), content);
+    if (m_rows.isEmpty()) {
+        m_emptyNotice = new QLabel(tr("Courses Empty."), m_content);
         m_emptyNotice->setObjectName("desc");
         m_emptyNotice->setTextFormat(Qt::RichText);
         m_emptyNotice->setWordWrap(true);
         layout->addWidget(m_emptyNotice);
     }
     layout->addStretch();
+    // The first cards show with the list; the others are made while idle.
+    MakeCards(kCardsInView);
     MeasureFirstShown();
-    if (!m_cards.isEmpty())
+    if (!m_rows.isEmpty())
         m_measuring.start();
     show();
     QCoreApplication::processEvents();
     setEnabled(true);
-    return !m_cards.isEmpty();
+    return !m_rows.isEmpty();
+}
+
+void SCourses::MakeCards(int count)
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_content->layout());
+    for (const int end = std::min(m_made + count, int(m_rows.size())); m_made < end; ++m_made) {
+        const CourseRow &row = m_rows[m_made];
+        auto *card = new WCourse(m_win, row.lid, row.cid, row.path, row.info, m_content);
+        // Deferred so that the card's menu and dialog have closed first.
+        connect(card, &WCourse::Deleted, this, [this] { QTimer::singleShot(1, this, &SCourses::CourseDeleted); });
+        card->setVisible(Matches(card, m_filter));
+        layout->insertWidget(layout->count() - 1, card);
+        m_cards << card;
+    }
+}
+
+bool SCourses::Matches(const WCourse *card, const QString &text)
+{
+    return text.isEmpty() || card->NameKey().contains(text) || card->DescriptionKey().contains(text);
 }
 
 void SCourses::Search(const QString &text)
 {
+    m_filter = text;
     // The cards shown may meet a width they were not measured at (the list
     // with and without its scroll bar): those in view are measured at once,
     // the others again while idle.
     for (WCourse *card : Cards()) {
-        card->setVisible(text.isEmpty() || card->NameKey().contains(text) || card->DescriptionKey().contains(text));
+        card->setVisible(Matches(card, text));
         card->DeferDescription();
     }
     MeasureFirstShown();
@@ -113,6 +137,13 @@ void SCourses::MeasureFirstShown()
 
 void SCourses::MeasureNext()
 {
+    if (m_made < m_rows.size() && m_content) {
+        const int first = m_cards.size();
+        MakeCards(kCardsPerPass);
+        for (int i = first; i < m_cards.size(); ++i)
+            m_cards[i]->MeasureDescription();
+        return;
+    }
     for (int measured = 0; m_nextToMeasure < m_cards.size() && measured < kCardsPerPass; ++m_nextToMeasure) {
         WCourse *card = m_cards[m_nextToMeasure];
         if (card && !card->isHidden() && !card->DescriptionMeasured()) {

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -140,39 +141,54 @@ private slots:
         QTest::newRow("no match") << "chemistry" << QStringList{};
     }
 
-    // A long list lays its descriptions out in view first and the rest while
-    // idle: once settled every card is measured and the column is as tall as
-    // the same cards all measured at once; the cards a search shows first are
-    // measured right away.
+    // A long list makes and lays out the cards in view first and the rest
+    // while idle: once settled every card is there and measured, the column
+    // is as tall as the same cards laid out at once, and a search made
+    // meanwhile holds for the cards made after it. A search that shows the
+    // cards again at another width settles to the same height.
     void longListSettlesToItsMeasuredHeight()
     {
-        for (int i = 0; i < 80; ++i) {
+        const auto description = [](int i) {
+            return QStringLiteral("<b>Part %1</b> of a description long enough to wrap over several lines in a "
+                                  "narrow column")
+                .arg(QString(i % 7 + 1, 'x'));
+        };
+        const int count = 80;
+        for (int i = 0; i < count; ++i) {
             QByteArray cid = kCidA;
             cid[0] = char(i + 1);
-            AddCourse(kLid, cid, Info(QStringLiteral("Course %1").arg(i),
-                                      QStringLiteral("<b>Part %1</b> of a description long enough to wrap over "
-                                                     "several lines in a narrow column")
-                                          .arg(QString(i % 7 + 1, 'x'))),
-                      "/c", i);
+            AddCourse(kLid, cid, Info(QStringLiteral("Course %1").arg(i), description(i)), "/c", i);
         }
         SCourses screen(&m_window);
         screen.resize(300, 500);
         QVERIFY(screen.Reload());
+        QVERIFY(screen.Cards().size() < count);
         QVERIFY(screen.Cards().first()->DescriptionMeasured());
-        QVERIFY(!screen.Cards().last()->DescriptionMeasured());
+        screen.Search(QStringLiteral("course 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.Cards().size(), count, 20000);
+        QCOMPARE(VisibleNames(screen), QStringList{"course 0"});
+        screen.Search(QString());
         QTRY_VERIFY_WITH_TIMEOUT(screen.Cards().last()->DescriptionMeasured(), 20000);
         for (WCourse *card : screen.Cards())
             QVERIFY(card->DescriptionMeasured());
+
         QWidget *column = screen.Body()->widget();
         const int width = column->width();
         const int settled = column->heightForWidth(width);
         QTRY_COMPARE(column->height(), settled);
-
-        screen.Reload();
-        for (WCourse *card : screen.Cards())
+        QWidget atOnce(&screen);
+        atOnce.hide();
+        auto *layout = new QVBoxLayout(&atOnce);
+        layout->setContentsMargins(15, 15, 15, 15);
+        layout->setSpacing(15);
+        for (int i = count - 1; i >= 0; --i) {
+            auto *card = new WCourse(&m_window, kLid, kCidA, "/c", Info(QStringLiteral("Course %1").arg(i), description(i)),
+                                     &atOnce);
             card->MeasureDescription();
-        QTRY_COMPARE(column->height(), settled);
-        QCOMPARE(column->width(), width);
+            layout->addWidget(card);
+        }
+        layout->addStretch();
+        QCOMPARE(atOnce.heightForWidth(width), settled);
 
         screen.Search(QStringLiteral("course 0"));
         QVERIFY(screen.Cards().last()->isVisibleTo(&screen));
