@@ -16,8 +16,9 @@
 //       bench/ScaleLessons.h.
 //
 // "Shown" means: the work done and every paint it caused delivered. The
-// courses list lays out the descriptions out of view later, while idle:
-// "all descriptions laid out" is the time until the last of them.
+// courses list makes and lays out the cards out of view later, while idle:
+// "first painted" is the time until the first pass that painted ended, "all
+// cards made, laid out" the time until the last of them.
 #include "Config.h"
 #include "CourseSession.h"
 #include "Database.h"
@@ -31,7 +32,6 @@
 #include "ScaleLibrary.h"
 #include "ScaleStats.h"
 #include "Startup.h"
-#include "WCourse.h"
 #include "WSide.h"
 #include "Win.h"
 
@@ -46,7 +46,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -86,9 +85,11 @@ double ThreadCpuMs()
 // Runs work, then the event loop until the screen has painted and a further
 // pass paints nothing more; milliseconds from the start of work.
 // With settled: the event loop then runs on until settled() holds, and
-// *settledAt receives the time from the start of work to then.
+// *settledAt receives the time from the start of work to then, and
+// *firstPaintAt the time to the end of the first pass that painted.
 Timing TimeUntilShown(QWidget *screen, const std::function<void()> &work,
-                      const std::function<bool()> &settled = {}, Timing *settledAt = nullptr)
+                      const std::function<bool()> &settled = {}, Timing *settledAt = nullptr,
+                      Timing *firstPaintAt = nullptr)
 {
     // The screens it replaced go first, as the event loop would have deleted
     // them before the user's next action.
@@ -101,8 +102,11 @@ Timing TimeUntilShown(QWidget *screen, const std::function<void()> &work,
     work();
     int seen = -1;
     Timing shown{-1, -1};
+    Timing firstPaint{-1, -1};
     while (clock.elapsed() < 20000) {
         QCoreApplication::processEvents();
+        if (firstPaint.wallMs < 0 && watch.paints > 0)
+            firstPaint = now();
         if (shown.wallMs < 0 && watch.paints > 0 && watch.paints == seen)
             shown = now();
         seen = watch.paints;
@@ -111,6 +115,8 @@ Timing TimeUntilShown(QWidget *screen, const std::function<void()> &work,
     }
     if (settledAt)
         *settledAt = now();
+    if (firstPaintAt)
+        *firstPaintAt = firstPaint;
     return shown.wallMs >= 0 ? shown : now();
 }
 
@@ -176,7 +182,7 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
     WSide *side = win.Sidebar();
     SCourses *list = side->Courses();
     SCourse *tree = side->CourseScreen();
-    Timings listShown, listSettled, listSearch, treeOpen, treeSearch, treeStore;
+    Timings listShown, listSettled, listFirstPaint, listSearch, treeOpen, treeSearch, treeStore;
     const QStringList listTexts = {QStringLiteral("programming"), QStringLiteral("آموزش"), QStringLiteral("خولی"),
                                    QStringLiteral("zq"), QString()};
     const QStringList treeTexts = {QStringLiteral("طراحی"), QStringLiteral("ریاضی پایتون"), QStringLiteral("zq"),
@@ -192,15 +198,13 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
     };
     for (int round = 0; round < rounds; ++round) {
         // Descriptions out of view are laid out after the list shows.
-        Timing settled;
+        Timing settled, firstPaint;
         listShown.Add(TimeUntilShown(
             list, [&] { win.ShowLibrary(); },
-            [&] {
-                const QList<WCourse *> cards = list->Cards();
-                return std::all_of(cards.begin(), cards.end(), [](WCourse *c) { return c->DescriptionMeasured(); });
-            },
-            &settled));
+            [&] { return !list->Settling(); },
+            &settled, &firstPaint));
         listSettled.Add(settled);
+        listFirstPaint.Add(firstPaint);
         for (const QString &text : listTexts)
             listSearch.Add(search(list, text));
         if (big.lid.isEmpty())
@@ -222,7 +226,8 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
     }
     std::printf("cards %d, tree items %d\n", int(list->Cards().size()), int(tree->Items().size()));
     listShown.Print("courses list shown");
-    listSettled.Print("  all descriptions laid out");
+    listFirstPaint.Print("  first painted");
+    listSettled.Print("  all cards made, laid out");
     listSearch.Print("courses list search");
     if (!big.lid.isEmpty()) {
         treeOpen.Print("tree opened from stored");

@@ -22,7 +22,8 @@ namespace {
 // Cards made and measured before the list is first painted: more than a
 // screen holds.
 constexpr int kCardsInView = 24;
-// Cards made, or measured again, each time the event loop is idle.
+// Cards made, and cards measured, each time the event loop is idle.
+constexpr int kCardsMadePerPass = 50;
 constexpr int kCardsPerPass = 20;
 }
 
@@ -137,11 +138,16 @@ void SCourses::MeasureFirstShown()
 
 void SCourses::MeasureNext()
 {
+    // All cards are made before the descriptions out of view are measured:
+    // a card's name can widen the whole column, and every description
+    // measured before would be laid out again at the new width.
     if (m_made < m_rows.size() && m_content) {
-        const int first = m_cards.size();
-        MakeCards(kCardsPerPass);
-        for (int i = first; i < m_cards.size(); ++i)
-            m_cards[i]->MeasureDescription();
+        // Laid out once for the whole pass, not once for each card shown.
+        QLayout *layout = m_content->layout();
+        layout->setEnabled(false);
+        MakeCards(kCardsMadePerPass);
+        layout->setEnabled(true);
+        layout->activate();
         return;
     }
     for (int measured = 0; m_nextToMeasure < m_cards.size() && measured < kCardsPerPass; ++m_nextToMeasure) {

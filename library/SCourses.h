@@ -37,6 +37,8 @@ public:
     BButton *AddCourseButton() const { return m_addCourse; }
     // The cards made so far: a long list makes those out of view while idle.
     QList<WCourse *> Cards() const;
+    // True until every card is made and laid out.
+    bool Settling() const { return m_measuring.isActive(); }
     // The notice shown in place of the cards of an empty library; null otherwise.
     QLabel *EmptyNotice() const { return m_emptyNotice; }
 
