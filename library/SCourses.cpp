@@ -43,6 +43,21 @@ SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List")
     m_measuring.setInterval(0);
     connect(&m_measuring, &QTimer::timeout, this, &SCourses::MeasureNext);
     connect(Body()->verticalScrollBar(), &QScrollBar::valueChanged, this, &SCourses::MeasureInView);
+    // The passes start once the list has painted: before, they would only
+    // delay its first paint.
+    Body()->viewport()->installEventFilter(this);
+}
+
+bool SCourses::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && Settling() && !m_measuring.isActive())
+        m_measuring.start();
+    return WSPane::eventFilter(watched, event);
+}
+
+bool SCourses::Settling() const
+{
+    return m_made < m_rows.size() || m_nextToMeasure < m_cards.size();
 }
 
 bool SCourses::Reload()
@@ -83,8 +98,6 @@ bool SCourses::Reload()
     // The first cards show with the list; the others are made while idle.
     MakeCards(kCardsInView);
     MeasureFirstShown();
-    if (!m_rows.isEmpty())
-        m_measuring.start();
     show();
     QCoreApplication::processEvents();
     setEnabled(true);

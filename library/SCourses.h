@@ -38,7 +38,7 @@ public:
     // The cards made so far: a long list makes those out of view while idle.
     QList<WCourse *> Cards() const;
     // True until every card is made and laid out.
-    bool Settling() const { return m_measuring.isActive(); }
+    bool Settling() const;
     // The notice shown in place of the cards of an empty library; null otherwise.
     QLabel *EmptyNotice() const { return m_emptyNotice; }
 
@@ -46,6 +46,9 @@ signals:
     // A card removed its course from the library; emitted once its menu and
     // dialog have closed.
     void CourseDeleted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AskForFile();
