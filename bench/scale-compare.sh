@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 times=$(mktemp -d)
 trap 'rm -rf "$times"' EXIT
-median() { sort -n | awk '{v[NR]=$1} END {printf "median %7.1f  min %7.1f  max %7.1f", v[int((NR+1)/2)], v[1], v[NR]}'; }
+source bench/scale-common.sh
 bin() { if [ "$1" = base ]; then echo "$base"; else echo "$build/bench"; fi; }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -23,9 +23,7 @@ echo "== start-up to the main window painted, ms (whole process)"
 for ((i = 0; i < rounds; i++)); do
   for b in base new; do
     for kind in empty full; do
-      t0=$(date +%s%N)
-      XDG_DATA_HOME="$work/xdg-$kind" "$(bin $b)/bench_startup" >/dev/null 2>&1
-      echo $((($(date +%s%N) - t0) / 1000000)) >>"$times/$b-$kind"
+      time_startup "$(bin $b)/bench_startup" "$kind" "$times/$b-$kind"
     done
   done
 done

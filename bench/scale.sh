@@ -35,15 +35,13 @@ for kind in empty full; do
 done
 echo "library: $(du -sh "$work/full/ql5.db" | cut -f1) database, reply $(du -h "$work/reply.json" | cut -f1); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-median() { sort -n | awk '{v[NR]=$1} END {printf "median %7.1f  min %7.1f  max %7.1f", v[int((NR+1)/2)], v[1], v[NR]}'; }
+source bench/scale-common.sh
 
 echo "== start-up to the main window painted, ms (whole process)"
 : >"$work/start-empty"; : >"$work/start-full"
 for ((i = 0; i < rounds; i++)); do
   for kind in empty full; do
-    t0=$(date +%s%N)
-    XDG_DATA_HOME="$work/xdg-$kind" "$build/bench/bench_startup" >/dev/null 2>&1
-    echo $((($(date +%s%N) - t0) / 1000000)) >>"$work/start-$kind"
+    time_startup "$build/bench/bench_startup" "$kind" "$work/start-$kind"
   done
 done
 e=$(median <"$work/start-empty"); f=$(median <"$work/start-full")
