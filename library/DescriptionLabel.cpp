@@ -2,13 +2,14 @@
 
 #include "Links.h"
 #include "TextPictures.h"
+#include "WrappedLabel.h"
 
 #include <QLabel>
 #include <QUrl>
 
 QLabel *NewDescriptionLabel(const QString &html, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappedLabel(parent);
     label->setObjectName(QStringLiteral("desc"));
     label->setTextFormat(Qt::RichText);
     label->setText(WithoutPictures(html));

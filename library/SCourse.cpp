@@ -25,12 +25,12 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     CloseSearch();
     SetTitle(ElideName(ReadCourseInfo(info).name));
 
-    if (QWidget *previous = Body()->takeWidget())
-        previous->deleteLater();
     m_items.clear();
     m_rows.clear();
     m_folder = courseFolder;
-    m_content = new QWidget;
+    // In place before the rows are made: moving a finished tree into the
+    // scroll area would restyle every widget in it once more.
+    m_content = NewContent();
     auto *layout = new QVBoxLayout(m_content);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 10);
@@ -57,26 +57,25 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
         WSegment *segment = outlined.segment >= 0 ? segments[outlined.segment] : nullptr;
         auto *prerequisite = outlined.prerequisite >= 0 ? static_cast<WExam *>(m_items[outlined.prerequisite]) : nullptr;
         const ContentEntry &entry = outlined.entry;
+        // Made in its final place: moving a row later restyles all of its widgets.
+        QWidget *parent = segment ? segment->Body() : m_content;
         WContent *item = nullptr;
         if (entry.IsMedia())
-            item = new WMedia(entry, outlined.number, segment, prerequisite, this);
+            item = new WMedia(entry, outlined.number, segment, prerequisite, this, parent);
         else if (entry.type == EntryType::Exam)
-            item = new WExam(entry, outlined.number, segment, prerequisite, this, outlined.passed);
+            item = new WExam(entry, outlined.number, segment, prerequisite, this, outlined.passed, parent);
         else
-            item = new WText(entry, outlined.number, segment, prerequisite, this, dataFolder);
+            item = new WText(entry, outlined.number, segment, prerequisite, this, dataFolder, parent);
         m_items.append(item);
         if (segment) {
             segment->AddItem(item);
         } else {
-            item->setParent(m_content);
             layout->addWidget(item);
             m_rows.append(item);
         }
     }
     addSegmentsUpTo(segments.size() - 1);
     layout->addStretch();
-
-    Body()->setWidget(m_content);
     show();
 }
 

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
+#include <QVector>
 
 class MainWindow;
 class WCourse;
@@ -33,7 +35,10 @@ public:
     BButton *DownloadsButton() const { return m_downloads; }
     BButton *SettingsButton() const { return m_settings; }
     BButton *AddCourseButton() const { return m_addCourse; }
+    // The cards made so far: a long list makes those out of view while idle.
     QList<WCourse *> Cards() const;
+    // True until every card is made and laid out.
+    bool Settling() const;
     // The notice shown in place of the cards of an empty library; null otherwise.
     QLabel *EmptyNotice() const { return m_emptyNotice; }
 
@@ -42,13 +47,39 @@ signals:
     // dialog have closed.
     void CourseDeleted();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void AskForFile();
+    // The cards of the next count rows, shown as the current search says.
+    void MakeCards(int count);
+    static bool Matches(const WCourse *card, const QString &text);
+    // The descriptions of the first cards the list shows.
+    void MeasureFirstShown();
+    // The next few cards, or else descriptions, in order, while idle.
+    void MeasureNext();
+    // Those the user scrolled to before their turn.
+    void MeasureInView();
 
     MainWindow *m_win;
     BButton *m_addCourse;
     BButton *m_downloads;
     BButton *m_settings;
+    struct CourseRow
+    {
+        QByteArray lid;
+        QByteArray cid;
+        QString path;
+        QString info;
+    };
+    // The library's rows, of which the first m_made have their cards.
+    QVector<CourseRow> m_rows;
+    int m_made = 0;
+    QString m_filter;
+    QPointer<QWidget> m_content;
     QList<QPointer<WCourse>> m_cards;
     QPointer<QLabel> m_emptyNotice;
+    QTimer m_measuring;
+    int m_nextToMeasure = 0;
 };

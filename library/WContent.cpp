@@ -66,13 +66,21 @@ WContent::WContent(Kind kind, const ContentEntry &entry, int number, qint64 seco
     icon->setPixmap(ItemIcon(entry.typeName));
     rowLayout->addWidget(icon);
     layout->addWidget(row);
+    m_desc = entry.desc;
+}
 
-    if (HasVisibleText(entry.desc)) {
-        m_descLabel = NewDescriptionLabel(DescriptionHtml(entry.desc, DirectionMark()), this);
+QLabel *WContent::DescriptionLabel()
+{
+    if (m_descMade)
+        return m_descLabel;
+    m_descMade = true;
+    if (HasVisibleText(m_desc)) {
+        m_descLabel = NewDescriptionLabel(DescriptionHtml(m_desc, DirectionMark()), this);
         m_descLabel->setContentsMargins(0, 5, 0, 0);
         m_descLabel->hide();
-        layout->addWidget(m_descLabel);
+        layout()->addWidget(m_descLabel);
     }
+    return m_descLabel;
 }
 
 void WContent::SetCurrent(bool on)
@@ -81,8 +89,8 @@ void WContent::SetCurrent(bool on)
                            + QStringLiteral("} #name {font-weight: bold} #desc, #time, #name {color: ")
                            + QLatin1String(Colors::CurrentText) + QStringLiteral("}")
                      : QString());
-    if (m_descLabel)
-        m_descLabel->setVisible(on);
+    if (QLabel *desc = on ? DescriptionLabel() : m_descLabel)
+        desc->setVisible(on);
     if (!m_segment)
         return;
     WSegHead *head = m_segment->Head();

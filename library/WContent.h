@@ -33,8 +33,9 @@ public:
     WExam *Prerequisite() const { return m_prerequisite; }
     WSegment *Segment() const { return m_segment; }
     SCourse *Course() const { return m_course; }
-    // Null when the description shows nothing.
-    QLabel *DescriptionLabel() const { return m_descLabel; }
+    // Null when the description shows nothing. Made on first use: most
+    // items of a long course are never opened.
+    QLabel *DescriptionLabel();
     // Null when the item has no time.
     QLabel *TimeLabel() const { return m_timeLabel; }
 
@@ -56,6 +57,8 @@ private:
     WExam *m_prerequisite;
     WSegment *m_segment;
     SCourse *m_course;
+    QString m_desc;
+    bool m_descMade = false;
     QLabel *m_descLabel = nullptr;
     QLabel *m_timeLabel = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "TextPictures.h"
 #include "WAction.h"
 #include "WDialog.h"
+#include "DeferredLabel.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -24,6 +25,22 @@
 #include <QVBoxLayout>
 
 namespace {
+// The characters a description shows: its text without its markup.
+int ShownCharacters(const QString &html)
+{
+    int count = 0;
+    bool inTag = false;
+    for (const QChar c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            ++count;
+    }
+    return count;
+}
+
 QString Hex(const QByteArray &id)
 {
     return QString::fromLatin1(id.toHex());
@@ -66,10 +83,11 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     nameLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(nameLabel);
 
-    auto *descriptionLabel = new QLabel(
+    auto *descriptionLabel = new DeferredLabel(
         QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + WithoutPictures(description)
             + QStringLiteral("</div>"),
-        this);
+        ShownCharacters(description), this);
+    m_description = descriptionLabel;
     descriptionLabel->setObjectName("desc");
     descriptionLabel->setTextFormat(Qt::RichText);
     descriptionLabel->setFrameShape(QFrame::NoFrame);
@@ -84,6 +102,21 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     layout->addWidget(descriptionLabel);
 
     grabGesture(Qt::TapAndHoldGesture);
+}
+
+bool WCourse::DescriptionMeasured() const
+{
+    return m_description->Measured();
+}
+
+void WCourse::MeasureDescription()
+{
+    m_description->Measure();
+}
+
+void WCourse::DeferDescription()
+{
+    m_description->Defer();
 }
 
 void WCourse::mouseReleaseEvent(QMouseEvent *event)

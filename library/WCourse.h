@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+class DeferredLabel;
 class MainWindow;
 class QLabel;
 
@@ -21,6 +22,13 @@ public:
 
     // Runs the card's menu modally at a screen position.
     void Menu(const QPoint &globalPos);
+
+    // The description is laid out only once asked to (or once painted); until
+    // then the card's height is an estimate.
+    bool DescriptionMeasured() const;
+    void MeasureDescription();
+    // Back to estimates for the widths not measured yet.
+    void DeferDescription();
 
     QString NameKey() const { return m_nameKey; }
     QString DescriptionKey() const { return m_descriptionKey; }
@@ -52,4 +60,5 @@ private:
     QString m_path;
     QByteArray m_lid;
     QByteArray m_cid;
+    DeferredLabel *m_description;
 };

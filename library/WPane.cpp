@@ -58,3 +58,22 @@ void WPane::SetTitle(const QString &title)
 {
     m_title->setText(title);
 }
+
+QWidget *WPane::NewContent()
+{
+    if (!m_holder) {
+        m_holder = new QWidget;
+        m_holderLayout = new QVBoxLayout(m_holder);
+        m_holderLayout->setContentsMargins(0, 0, 0, 0);
+        m_holderLayout->setSpacing(0);
+        m_body->setWidget(m_holder);
+    }
+    if (m_content) {
+        m_content->hide();
+        m_holderLayout->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(m_holder);
+    m_holderLayout->addWidget(m_content);
+    return m_content;
+}

@@ -2,6 +2,7 @@
 
 #include "BButton.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -25,6 +26,11 @@ public:
     QScrollArea *Body() const { return m_body; }
     // Screens append their head buttons here.
     QHBoxLayout *TitleRow() const { return m_titleRowLayout; }
+    // A new, empty content widget in place of the previous one, which is
+    // deleted later. Both sit in one holder that stays in the body: taking
+    // a widget out of a scroll area restyles every widget inside it, which
+    // for a long list costs as much as building it.
+    QWidget *NewContent();
 
 protected:
     QVBoxLayout *m_layout;
@@ -35,4 +41,9 @@ protected:
     BButton *m_back;
     QLabel *m_title;
     QScrollArea *m_body;
+
+private:
+    QWidget *m_holder = nullptr;
+    QVBoxLayout *m_holderLayout = nullptr;
+    QPointer<QWidget> m_content;
 };

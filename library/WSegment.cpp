@@ -21,19 +21,26 @@ WSegment::WSegment(const ContentEntry &entry, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_head = new WSegHead(this, m_name, this);
-    m_body = new QWidget(this);
+    // Without a parent until first expanded: a course of thousands of items
+    // would otherwise have every row of every collapsed segment styled and
+    // laid out when the tree is first shown.
+    m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 7, 0, 7);
     m_bodyLayout->setSpacing(0);
     layout->addWidget(m_head);
-    layout->addWidget(m_body);
-    m_body->hide();
 
     if (HasVisibleText(m_desc)) {
         QLabel *desc = NewDescriptionLabel(DescriptionHtml(m_desc), m_body);
         desc->setContentsMargins(15, 0, 15, 7);
         m_bodyLayout->addWidget(desc);
     }
+}
+
+WSegment::~WSegment()
+{
+    if (!m_bodyPlaced)
+        delete m_body;
 }
 
 void WSegment::AddItem(WContent *item)
@@ -44,6 +51,11 @@ void WSegment::AddItem(WContent *item)
 void WSegment::SetExpanded(bool expanded)
 {
     m_expanded = expanded;
+    if (expanded && !m_bodyPlaced) {
+        m_bodyPlaced = true;
+        m_body->setParent(this);
+        layout()->addWidget(m_body);
+    }
     m_body->setVisible(expanded);
     m_head->SetArrow(expanded);
 }

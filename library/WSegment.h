@@ -15,6 +15,7 @@ class WSegment : public WSearch
 
 public:
     explicit WSegment(const ContentEntry &entry, QWidget *parent = nullptr);
+    ~WSegment() override;
 
     void AddItem(WContent *item);
     bool Search(const QString &text) override;
@@ -36,6 +37,7 @@ private:
     QString m_desc;
     bool m_expanded = false;
     bool m_holdsOpenItem = false;
+    bool m_bodyPlaced = false;
     WSegHead *m_head;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;

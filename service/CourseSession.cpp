@@ -182,7 +182,7 @@ void CourseSession::Finish(QNetworkReply *reply, const StoredRow &row, quint64 a
     // A reply that grew past the limit just before finishing escapes the abort.
     if (reply->error() == QNetworkReply::NoError && ReceivedWhole(reply, body.size())
         && body.size() <= kMaxCourseReplyBytes) {
-        error = Store(body, course);
+        error = StoreCourseReply(body, course);
     } else {
         qCInfo(lcService) << "opening from the stored documents:" << reply->errorString();
     }
@@ -206,7 +206,7 @@ void CourseSession::Finish(QNetworkReply *reply, const StoredRow &row, quint64 a
 // leaves the stored documents and their sync stamp as they were: the next
 // opening asks for the documents again. The course opens with the documents
 // received either way.
-QSqlError CourseSession::Store(const QByteArray &body, OpenedCourse &course)
+QSqlError StoreCourseReply(const QByteArray &body, OpenedCourse &course)
 {
     const CourseReply reply = ReadCourseReply(body);
     QSqlDatabase db = QSqlDatabase::database();

@@ -28,6 +28,12 @@ struct OpenedCourse
     CourseLocation location;
 };
 
+// Stores what a course reply carries for the course (lid and cid set) in one
+// transaction and puts the documents it carries into course; the course opens
+// with them whether or not the database took them. The error of the database,
+// if any.
+QSqlError StoreCourseReply(const QByteArray &body, OpenedCourse &course);
+
 // The open course and its exchange with the course service: opening posts
 // the course request, stores the documents the reply carries and falls back
 // to the stored ones when the service cannot be reached. Also the exam check
@@ -75,7 +81,6 @@ signals:
 private:
     struct StoredRow;
     void Finish(QNetworkReply *reply, const StoredRow &row, quint64 attempt);
-    QSqlError Store(const QByteArray &body, OpenedCourse &course);
 
     QNetworkAccessManager &m_network;
     bool m_open = false;

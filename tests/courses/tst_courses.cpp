@@ -11,7 +11,9 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -137,6 +139,65 @@ private slots:
         QTest::newRow("shared letters") << "l" << QStringList{"biology", "linear algebra"};
         QTest::newRow("empty shows all") << "" << QStringList{"biology", "linear algebra"};
         QTest::newRow("no match") << "chemistry" << QStringList{};
+    }
+
+    // A long list makes and lays out the cards in view first and the rest
+    // while idle: once settled every card is there and measured, the column
+    // is as tall as the same cards laid out at once, and a search made
+    // meanwhile holds for the cards made after it. A search that shows the
+    // cards again at another width settles to the same height.
+    void longListSettlesToItsMeasuredHeight()
+    {
+        const auto description = [](int i) {
+            return QStringLiteral("<b>Part %1</b> of a description long enough to wrap over several lines in a "
+                                  "narrow column")
+                .arg(QString(i % 7 + 1, 'x'));
+        };
+        const int count = 80;
+        for (int i = 0; i < count; ++i) {
+            QByteArray cid = kCidA;
+            cid[0] = char(i + 1);
+            AddCourse(kLid, cid, Info(QStringLiteral("Course %1").arg(i), description(i)), "/c", i);
+        }
+        SCourses screen(&m_window);
+        screen.resize(300, 500);
+        QVERIFY(screen.Reload());
+        QVERIFY(screen.Cards().size() < count);
+        QVERIFY(screen.Cards().first()->DescriptionMeasured());
+        screen.Search(QStringLiteral("course 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.Cards().size(), count, 20000);
+        QCOMPARE(VisibleNames(screen), QStringList{"course 0"});
+        screen.Search(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.Cards().last()->DescriptionMeasured(), 20000);
+        for (WCourse *card : screen.Cards())
+            QVERIFY(card->DescriptionMeasured());
+
+        QWidget *column = screen.Body()->widget();
+        const int width = column->width();
+        const int settled = column->heightForWidth(width);
+        QTRY_COMPARE(column->height(), settled);
+        QWidget atOnce(&screen);
+        atOnce.hide();
+        auto *layout = new QVBoxLayout(&atOnce);
+        layout->setContentsMargins(15, 15, 15, 15);
+        layout->setSpacing(15);
+        for (int i = count - 1; i >= 0; --i) {
+            auto *card = new WCourse(&m_window, kLid, kCidA, "/c", Info(QStringLiteral("Course %1").arg(i), description(i)),
+                                     &atOnce);
+            card->MeasureDescription();
+            layout->addWidget(card);
+        }
+        layout->addStretch();
+        QCOMPARE(atOnce.heightForWidth(width), settled);
+
+        screen.Search(QStringLiteral("course 0"));
+        QVERIFY(screen.Cards().last()->isVisibleTo(&screen));
+        QVERIFY(screen.Cards().last()->DescriptionMeasured());
+        // All shown again, first at the width without the scroll bar.
+        QTRY_VERIFY(!screen.Body()->verticalScrollBar()->isVisible());
+        screen.Search(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.Cards().at(50)->DescriptionMeasured(), 20000);
+        QTRY_COMPARE(column->height(), settled);
     }
 
     void searchMatchesNamesAndDescriptionMarkup()
