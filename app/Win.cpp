@@ -40,6 +40,7 @@
 #include <QSqlError>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 Win *g_win = nullptr;
@@ -330,10 +331,24 @@ void Win::ShowUpdateNotice(int code)
 {
     if (code == kNoError)
         return;
-    m_main->ShowError(code, 0, QString());
     // A build the service no longer supports keeps the library closed.
     if (code == kUpdateRequired)
         m_side->hide();
+    // The overlay would cover the open item: a running exam could then
+    // neither be seen nor ended. It waits until no item is open.
+    if (m_currentItem) {
+        m_heldUpdateNotice = code;
+        return;
+    }
+    m_main->ShowError(code, 0, QString());
+}
+
+void Win::ShowHeldUpdateNotice()
+{
+    if (m_heldUpdateNotice == kNoError || m_currentItem || m_currentExam || m_closing)
+        return;
+    const int code = std::exchange(m_heldUpdateNotice, kNoError);
+    ShowUpdateNotice(code);
 }
 
 bool Win::DbError(const QSqlError &error)

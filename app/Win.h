@@ -93,6 +93,8 @@ public:
     WMedia *CurrentMedia() const { return m_currentMedia; }
     const PlaybackPositions &Positions() const { return m_positions; }
     bool ExamRunning() const;
+    // An update notice waiting for the open item to close (kNoError: none).
+    int HeldUpdateNotice() const { return m_heldUpdateNotice; }
 
 protected:
     bool event(QEvent *event) override;
@@ -110,6 +112,8 @@ private:
     void ShowCourse(const OpenedCourse &course);
     void SetEngineCourse(const CourseLocation &location);
     void ShowUpdateNotice(int code);
+    // The notice held back while an item was open, once none is.
+    void ShowHeldUpdateNotice();
     void OnStarted(const MediaItem &item, int width, int height);
     void OnLoading(double fraction, const QString &text);
     void OnPlaying(int seconds, bool afterSeek);
@@ -158,6 +162,8 @@ private:
     // The current media item's job has reported its start; its position
     // reports count from then on.
     bool m_mediaStarted = false;
+    // An update notice that arrived while an item was open (kNoError: none).
+    int m_heldUpdateNotice = 0;
     QSizeGrip *m_grip;
     QGridLayout *m_layout;
     WMain *m_main;

@@ -179,6 +179,9 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
     // paused for it instead and no download starts in between.
     if (playbackStops && !closingWindow)
         QMetaObject::invokeMethod(this, &Win::ResumeDownloadsWhenIdle, Qt::QueuedConnection);
+    // Unless another item opens right after this one.
+    if (m_heldUpdateNotice != kNoError && !closingWindow)
+        QMetaObject::invokeMethod(this, &Win::ShowHeldUpdateNotice, Qt::QueuedConnection);
 }
 
 void Win::ResumeDownloadsWhenIdle()

@@ -14,6 +14,11 @@
 #include "ExamAttempts.h"
 #include "MExam.h"
 #include "SCourse.h"
+#include "MError.h"
+#include "MImage.h"
+#include "MLoad.h"
+#include "WLogo.h"
+#include "WMain.h"
 #include "WMedia.h"
 #include "WSide.h"
 #include "Startup.h"
@@ -23,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -38,10 +44,67 @@ constexpr int kStepMs = 5;
 // A stretch of more than five seconds goes into the playback log.
 constexpr int kListenSeconds = 6;
 
+QElapsedTimer sinceSaid;
+
 void Say(const QByteArray &line)
 {
     std::fputs((line + '\n').constData(), stdout);
     std::fflush(stdout);
+    sinceSaid.start();
+}
+
+QByteArray Shown(const QWidget *widget)
+{
+    if (!widget)
+        return "none";
+    return widget->isHidden() ? "hidden" : "shown";
+}
+
+// When nothing has happened for a while, what the learner sees, on the
+// test's error output: a run that stops making progress says where it stopped.
+void ReportStall()
+{
+    constexpr qint64 kQuietMs = 10000;
+    if (sinceSaid.elapsed() < kQuietMs)
+        return;
+    sinceSaid.start();
+    QByteArray state = "learner: nothing for 10 s;";
+    Win *win = Win::Instance();
+    state += win ? " window up" : " no window";
+    if (win) {
+        state += win->CurrentMedia() ? " lesson open at " + QByteArray::number(win->Positions().Position()) : "";
+        state += win->CurrentItem() ? " item shown" : " no item shown";
+        if (MExam *page = win->ExamPage()) {
+            state += page->CurrentExam() ? " exam page" : " exam page empty";
+            state += page->CurrentExam() == win->CurrentItem() ? " (the open item)" : " (not the open item)";
+            state += page->isVisible() ? " visible" : " not visible";
+            state += win->isEnabled() ? "" : " window disabled";
+            state += win->isVisible() ? "" : " window not visible";
+            if (WMain *area = win->PlayerArea()) {
+                if (area->ErrorOverlay()->isVisible()) {
+                    state += " error overlay:";
+                    for (QLabel *label : area->ErrorOverlay()->findChildren<QLabel *>())
+                        state += " " + label->text().toUtf8();
+                }
+                state += area->Load()->isVisible() ? " loading" : "";
+                state += area->Image()->isVisible() ? " picture" : "";
+                state += area->Logo()->isVisible() ? " logo" : "";
+            }
+            if (page->EndButton() && !page->EndButton()->isEnabled())
+                state += " end disabled";
+            state += " start " + Shown(page->StartButton());
+            if (page->StartButton() && page->StartButton()->Busy())
+                state += " (busy)";
+            state += " end " + Shown(page->EndButton()) + " result " + Shown(page->Result()) + " wait "
+                     + Shown(page->WaitLabel()) + " connection error " + Shown(page->ConnectionError())
+                     + " time over " + Shown(page->TimeOver());
+        }
+    }
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget != win)
+            state += QByteArray(" window ") + widget->metaObject()->className();
+    std::fputs((state + '\n').constData(), stderr);
+    std::fflush(stderr);
 }
 
 void AnswerDialog()
@@ -144,6 +207,8 @@ void StartSteps()
                 TakeExam(*attempt);
         });
     }
+    sinceSaid.start();
+    QObject::connect(steps, &QTimer::timeout, &ReportStall);
     steps->start(kStepMs);
 }
 

@@ -8,6 +8,7 @@
 #include "Config.h"
 #include "CourseFixture.h"
 #include "Decoder.h"
+#include "ErrorCodes.h"
 #include "ExamClock.h"
 #include "ExamTexts.h"
 #include "Languages.h"
@@ -449,6 +450,41 @@ private slots:
         win.OpenItem(lesson);
         QCOMPARE(win.CurrentItem(), lesson);
         QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+
+    // A notice that arrives while an exam runs would hide the exam and its
+    // end button: it waits until no item is open.
+    void updateNoticeWaitsForTheOpenItem()
+    {
+        const auto restore = WriteExamCourse(0);
+        const ExamCourse ids;
+        m_bed.AddCourse(ServiceTestbed::Row());
+        m_bed.fixture->Write("player.txt", "30-33");
+        m_bed.SetFaults(R"({"faults": [{"host": "service", "file": "player", "stall_ms": 600000}]})");
+        ManualExamClock clock(1'700'000'000'000);
+        Win win(&clock);
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        auto *exam = qobject_cast<WExam *>(win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam));
+        QVERIFY(exam);
+        win.OpenItem(exam);
+        MExam *page = win.ExamPage();
+        Click(page->StartButton());
+        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
+
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_COMPARE_WITH_TIMEOUT(win.HeldUpdateNotice(), kUpdateAvailable, 15000);
+        QVERIFY(page->isVisible() && page->EndButton()->isVisible());
+        QVERIFY(!win.ErrorOverlay()->isVisible());
+        Click(page->EndButton());
+        QVERIFY(!exam->Running());
+        QVERIFY(page->Result()->isVisible());
+
+        win.CloseCourse(0, 0, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(win.ErrorOverlay()->isVisible(), 15000);
+        QCOMPARE(OverlayMessage(win), QStringLiteral("A new version of the app is available."));
+        QCOMPARE(win.HeldUpdateNotice(), kNoError);
+        QCOMPARE(m_bed.Requests("GET", "/player/").size(), 1);
     }
 
     // The start check's answer: a wait counts down from a stored reference
