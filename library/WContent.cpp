@@ -44,17 +44,26 @@ WContent::WContent(Kind kind, const ContentEntry &entry, int number, qint64 seco
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(15, 6, 15, 6);
     layout->setSpacing(0);
+    m_desc = entry.desc;
+    m_typeName = entry.typeName;
+    if (!segment)
+        EnsureRow();
+}
 
+void WContent::EnsureRow()
+{
+    if (m_nameLabel)
+        return;
     auto *row = new QWidget(this);
     row->setCursor(Qt::PointingHandCursor);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
-    auto *name = new QLabel(DirectionMark() + ElideName(QString::number(number) + QStringLiteral(". ") + entry.name), row);
-    name->setObjectName(QStringLiteral("name"));
-    name->setTextFormat(Qt::PlainText);
-    name->setToolTip(entry.name);
-    rowLayout->addWidget(name);
+    m_nameLabel = new QLabel(DirectionMark() + ElideName(QString::number(m_number) + QStringLiteral(". ") + m_title), row);
+    m_nameLabel->setObjectName(QStringLiteral("name"));
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setToolTip(m_title);
+    rowLayout->addWidget(m_nameLabel);
     rowLayout->addStretch();
     if (m_seconds > 0) {
         m_timeLabel = new QLabel(TimeLabelText(m_seconds), row);
@@ -63,10 +72,22 @@ WContent::WContent(Kind kind, const ContentEntry &entry, int number, qint64 seco
         rowLayout->addWidget(m_timeLabel);
     }
     auto *icon = new QLabel(row);
-    icon->setPixmap(ItemIcon(entry.typeName));
+    icon->setPixmap(ItemIcon(m_typeName));
     rowLayout->addWidget(icon);
-    layout->addWidget(row);
-    m_desc = entry.desc;
+    // Above the description, when that was made first.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, row);
+}
+
+QLabel *WContent::NameLabel()
+{
+    EnsureRow();
+    return m_nameLabel;
+}
+
+QLabel *WContent::TimeLabel()
+{
+    EnsureRow();
+    return m_timeLabel;
 }
 
 QLabel *WContent::DescriptionLabel()
@@ -103,15 +124,27 @@ void WContent::SetCurrent(bool on)
 
 bool WContent::Search(const QString &text)
 {
-    const bool visible = text.isEmpty() || m_nameKey.contains(text) || m_descKey.contains(text);
-    setVisible(visible);
-    return visible;
+    m_searchShows = text.isEmpty() || m_nameKey.contains(text) || m_descKey.contains(text);
+    // A row of a segment never expanded takes the search when it is placed:
+    // showing it now would polish it and every row like it.
+    if (!m_segment || m_segment->BodyPlaced())
+        ApplySearch();
+    return m_searchShows;
 }
 
 void WContent::Open()
 {
     if (m_course && m_course->Window())
         m_course->Window()->OpenItem(this);
+}
+
+bool WContent::event(QEvent *event)
+{
+    // Every widget asks to be polished once it is made; a row out of view
+    // (in a collapsed segment) is polished when it is first shown instead.
+    if (event->type() == QEvent::PolishRequest && !isVisible())
+        return true;
+    return WSearch::event(event);
 }
 
 void WContent::mouseReleaseEvent(QMouseEvent *event)

@@ -11,7 +11,9 @@ class WExam;
 class WSegment;
 
 // A content item of the course: one row with its number, name, time and
-// type icon, and a description shown while it is the open item.
+// type icon, and a description shown while it is the open item. In a
+// segment, the row's widgets are made when the segment is first expanded:
+// the items of segments never expanded cost one widget each.
 class WContent : public WSearch
 {
     Q_OBJECT
@@ -36,17 +38,25 @@ public:
     // Null when the description shows nothing. Made on first use: most
     // items of a long course are never opened.
     QLabel *DescriptionLabel();
-    // Null when the item has no time.
-    QLabel *TimeLabel() const { return m_timeLabel; }
+    // Makes the row's widgets unless they exist.
+    void EnsureRow();
+    // The row's labels, made on first use. The time label is null when the
+    // item has no time.
+    QLabel *NameLabel();
+    QLabel *TimeLabel();
 
     // Marks or unmarks the open item; its segment stays expanded meanwhile.
     void SetCurrent(bool on);
     bool Search(const QString &text) override;
+    // Whether the last search shows the row, and the row shown or hidden so.
+    bool SearchShows() const { return m_searchShows; }
+    void ApplySearch() { SetShown(m_searchShows); }
 
 protected:
     // Asks the main window to open this item.
     void Open();
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QByteArray m_id;
@@ -58,7 +68,10 @@ private:
     WSegment *m_segment;
     SCourse *m_course;
     QString m_desc;
+    QString m_typeName;
+    bool m_searchShows = true;
     bool m_descMade = false;
     QLabel *m_descLabel = nullptr;
+    QLabel *m_nameLabel = nullptr;
     QLabel *m_timeLabel = nullptr;
 };

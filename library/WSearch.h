@@ -19,6 +19,15 @@ public:
     QString DescKey() const { return m_descKey; }
 
 protected:
+    // Changes the row's visibility only when it differs: showing a row
+    // polishes it, which would make and style the rows of every collapsed
+    // segment.
+    void SetShown(bool shown)
+    {
+        if (isHidden() == shown)
+            setVisible(shown);
+    }
+
     // Lower-cased "name" and "desc".
     QString m_nameKey;
     QString m_descKey;

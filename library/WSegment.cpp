@@ -6,6 +6,7 @@
 #include "WContent.h"
 #include "WSegHead.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ WSegment::WSegment(const ContentEntry &entry, QWidget *parent)
     // would otherwise have every row of every collapsed segment styled and
     // laid out when the tree is first shown.
     m_body = new QWidget;
+    m_body->installEventFilter(this);
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 7, 0, 7);
     m_bodyLayout->setSpacing(0);
@@ -43,6 +45,14 @@ WSegment::~WSegment()
         delete m_body;
 }
 
+bool WSegment::eventFilter(QObject *watched, QEvent *event)
+{
+    // Polishing the body polishes its rows: it waits until it is placed.
+    if (watched == m_body && event->type() == QEvent::PolishRequest && !m_bodyPlaced)
+        return true;
+    return WSearch::eventFilter(watched, event);
+}
+
 void WSegment::AddItem(WContent *item)
 {
     m_bodyLayout->addWidget(item);
@@ -53,6 +63,10 @@ void WSegment::SetExpanded(bool expanded)
     m_expanded = expanded;
     if (expanded && !m_bodyPlaced) {
         m_bodyPlaced = true;
+        for (WContent *item : m_body->findChildren<WContent *>(QString(), Qt::FindDirectChildrenOnly)) {
+            item->EnsureRow();
+            item->ApplySearch();
+        }
         m_body->setParent(this);
         layout()->addWidget(m_body);
     }
@@ -66,6 +80,6 @@ bool WSegment::Search(const QString &text)
     for (WSearch *row : m_body->findChildren<WSearch *>(QString(), Qt::FindDirectChildrenOnly))
         anyItem = row->Search(text) || anyItem;
     const bool visible = text.isEmpty() || anyItem || m_nameKey.contains(text) || m_descKey.contains(text);
-    setVisible(visible);
+    SetShown(visible);
     return visible;
 }

@@ -31,6 +31,11 @@ public:
     QString Desc() const { return m_desc; }
     WSegHead *Head() const { return m_head; }
     QWidget *Body() const { return m_body; }
+    // Whether the body has been placed below the head (on first expanding).
+    bool BodyPlaced() const { return m_bodyPlaced; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_name;

@@ -93,10 +93,6 @@ WContent *ItemNamed(const SCourse &course, const QString &title)
     return nullptr;
 }
 
-QLabel *NameLabel(QWidget *row)
-{
-    return row->findChild<QLabel *>(QStringLiteral("name"));
-}
 
 // Titles of the segments and items the search leaves visible.
 QStringList Visible(const SCourse &course)
@@ -108,7 +104,9 @@ QStringList Visible(const SCourse &course)
         if (auto *segment = qobject_cast<WSegment *>(row)) {
             titles << segment->Name();
             for (WContent *item : course.Items()) {
-                if (item->Segment() == segment && !item->isHidden())
+                // A collapsed segment's rows are shown or hidden once it expands.
+                const bool shown = segment->BodyPlaced() ? !item->isHidden() : item->SearchShows();
+                if (item->Segment() == segment && shown)
                     titles << item->Title();
             }
         } else {
@@ -186,8 +184,8 @@ private slots:
         QCOMPARE(course.TopRows().at(1), course.Items().at(1));
         QVERIFY(qobject_cast<WSegment *>(course.TopRows().at(2)));
         // The number is part of the row's name.
-        QVERIFY(NameLabel(course.Items().at(2))->text().contains(QStringLiteral("3. Lesson One")));
-        QCOMPARE(NameLabel(course.Items().at(2))->toolTip(), QStringLiteral("Lesson One"));
+        QVERIFY(course.Items().at(2)->NameLabel()->text().contains(QStringLiteral("3. Lesson One")));
+        QCOMPARE(course.Items().at(2)->NameLabel()->toolTip(), QStringLiteral("Lesson One"));
     }
 
     void buildReplacesTheTree()
@@ -412,6 +410,26 @@ private slots:
         }
     }
 
+    // Rows of a segment not yet expanded take the search when it first
+    // expands, and only then are their widgets made.
+    void searchBeforeFirstExpanding()
+    {
+        m_course->Build(m_dir.path(), Info("Fresh Course"), CourseData(), QJsonObject{});
+        WContent *lesson = ItemNamed(*m_course, QStringLiteral("Lesson One"));
+        WContent *reading = ItemNamed(*m_course, QStringLiteral("Reading"));
+        m_course->Search(QStringLiteral("lesson one"));
+        QVERIFY(!lesson->Segment()->BodyPlaced());
+        QVERIFY(lesson->findChildren<QLabel *>().isEmpty());
+        lesson->Segment()->SetExpanded(true);
+        QVERIFY(!lesson->isHidden());
+        QVERIFY(reading->isHidden());
+        QVERIFY(lesson->findChild<QLabel *>(QStringLiteral("name")));
+        QCOMPARE(Visible(*m_course), (QStringList{"First Part", "Lesson One"}));
+        m_course->Search(QString());
+        QVERIFY(!reading->isHidden());
+        lesson->Segment()->SetExpanded(false);
+    }
+
     // Another course shown while a search is open (filtered, or still
     // waiting for the pause) shows its rows unfiltered under its title row.
     void anotherCourseClosesTheSearch_data()
@@ -453,9 +471,9 @@ private slots:
         QFETCH(QString, title);
         WContent *item = ItemNamed(*m_course, title);
         // Clicked on the name, as a user would; the row receives the release.
-        QTest::mouseClick(NameLabel(item), Qt::MiddleButton);
+        QTest::mouseClick(item->NameLabel(), Qt::MiddleButton);
         QVERIFY(m_win.opened.isEmpty());
-        QTest::mouseClick(NameLabel(item), Qt::LeftButton);
+        QTest::mouseClick(item->NameLabel(), Qt::LeftButton);
         QCOMPARE(m_win.opened, QList<WContent *>{item});
     }
 

@@ -203,7 +203,7 @@ private slots:
                 remove->trigger();
             menu->close();
         });
-        QTest::mouseClick(media->findChild<QLabel *>("name"), Qt::RightButton);
+        QTest::mouseClick(media->NameLabel(), Qt::RightButton);
         QCOMPARE(shown, QStringList{kDelete});
         QVERIFY(m_win.opened.isEmpty()); // a right click does not open the item
 
