@@ -6,6 +6,7 @@
 ; the program's and stays when Quillmoret is removed.
 
 #define AppName "Quillmoret"
+; Kept in step with project(VERSION) in CMakeLists.txt.
 #define AppVersion "5.3.2.32"
 #define AppExe "quillmoret.exe"
 ; The course package type of resources/desktop/org.quillmoret.Quillmoret.xml.
