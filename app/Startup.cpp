@@ -132,9 +132,7 @@ void AddCourses(Win *win, const QString &package)
 
 int RunQuillmoret(int argc, char *argv[])
 {
-    QStringList given;
-    for (int i = 0; i < argc; ++i)
-        given << QString::fromLocal8Bit(argv[i]);
+    const QStringList given = Platform::Get().Arguments(argc, argv);
     // Before the application object: these need no display.
     const CommandLine line = ReadCommandLine(given);
     if (const int answered = AnswerCommandLine(line); answered >= 0)

@@ -1,23 +1,21 @@
 #include "LinuxPlatform.h"
 
+#include "ExistingFolder.h"
+#include "InstanceChannel.h"
 #include "MediaKeys.h"
 #include "SessionBus.h"
 #include "SleepInhibitor.h"
+#include "StaysOnTop.h"
+#include "Successor.h"
 #include "X11KeepAbove.h"
 #include "X11Visual.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QWidget>
-#include <QWindow>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -25,8 +23,6 @@
 
 namespace {
 constexpr const char *kProgramFolder = "Quillmoret";
-// Marks a copy started by StartDetachedSelf.
-constexpr const char *kSuccessorVariable = "QUILLMORET_SUCCESSOR";
 // Streaming moves media through buffers of a few hundred KiB in the network
 // stack. With glibc's defaults each of those is its own mapping, and mapping,
 // faulting in and trimming them cost more processor time than the data
@@ -39,13 +35,9 @@ constexpr int kMmapThreshold = 8 * 1024 * 1024;
 // had not yet held a large picture pool.
 constexpr int kTrimThreshold = 8 * 1024 * 1024;
 
-// QStorageInfo needs an existing path: walk up to the nearest existing folder.
 QStorageInfo StorageOf(const QString &path)
 {
-    QDir dir(QFileInfo(path).absoluteFilePath());
-    while (!dir.exists() && !dir.isRoot())
-        dir.setPath(QFileInfo(dir.absolutePath()).absolutePath());
-    return QStorageInfo(dir.absolutePath());
+    return QStorageInfo(NearestExistingFolder(path));
 }
 }
 
@@ -77,38 +69,14 @@ QString LinuxPlatform::VolumeName(const QString &path) const
     return info.isValid() ? info.displayName() : QString();
 }
 
-bool LinuxPlatform::OpenUrl(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
-QString LinuxPlatform::ChooseFolder(QWidget *parent, const QString &title, const QString &start)
-{
-    return QFileDialog::getExistingDirectory(parent, title, start);
-}
-
-void LinuxPlatform::CopyToClipboard(const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-}
-
 bool LinuxPlatform::StartDetachedSelf()
 {
-    QProcess process;
-    process.setProgram(QCoreApplication::applicationFilePath());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kSuccessorVariable), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    return process.startDetached();
+    return StartSuccessor();
 }
 
 bool LinuxPlatform::StartedAsSuccessor()
 {
-    // Read once and dropped, so that programs started from here (the
-    // browser, a later restart) do not inherit it.
-    const bool successor = qEnvironmentVariableIsSet(kSuccessorVariable);
-    qunsetenv(kSuccessorVariable);
-    return successor;
+    return TakeSuccessorMark();
 }
 
 QString LinuxPlatform::InstanceChannel(const QString &dataFolder) const
@@ -117,8 +85,7 @@ QString LinuxPlatform::InstanceChannel(const QString &dataFolder) const
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QByteArray key = QCryptographicHash::hash(QDir(dataFolder).absolutePath().toUtf8(), QCryptographicHash::Sha1);
-    return folder + QStringLiteral("/quillmoret-") + QString::fromLatin1(key.toHex().left(16));
+    return folder + QLatin1Char('/') + InstanceChannelName(dataFolder);
 }
 
 void LinuxPlatform::PrepareProcess()
@@ -174,23 +141,11 @@ void LinuxPlatform::SetSleepPolicy(bool videoPlaying)
     m_sleep->SetVideoPlaying(videoPlaying);
 }
 
-// QWidget::setWindowFlag would hide a shown window to recreate it. The
-// native window takes the hint in place, and the widget's own flags are
-// brought along so that they stay true; a window already on screen needs the
-// request to the window manager as well.
+// A window already on screen needs the request to the window manager as
+// well: Qt 5.15 writes the "keep above" state only when it maps a window.
 void LinuxPlatform::SetTopmost(QWidget *window, bool on)
 {
-    if (!window)
-        return;
-    window = window->window();
-    const Qt::WindowFlags flags = on ? window->windowFlags() | Qt::WindowStaysOnTopHint
-                                     : window->windowFlags() & ~Qt::WindowStaysOnTopHint;
-    if (!window->isVisible() || !window->windowHandle()) {
-        window->setWindowFlags(flags);
-        return;
-    }
-    window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
-    window->overrideWindowFlags(flags);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        RequestKeepAbove(window->winId(), on);
+    QWidget *shown = SetStaysOnTopFlag(window, on);
+    if (shown && QGuiApplication::platformName() == QLatin1String("xcb"))
+        RequestKeepAbove(shown->winId(), on);
 }

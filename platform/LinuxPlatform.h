@@ -17,9 +17,6 @@ public:
     QString DataFolder() const override;
     qint64 FreeSpace(const QString &path) const override;
     QString VolumeName(const QString &path) const override;
-    bool OpenUrl(const QUrl &url) override;
-    QString ChooseFolder(QWidget *parent, const QString &title, const QString &start) override;
-    void CopyToClipboard(const QString &text) override;
     bool StartDetachedSelf() override;
     bool StartedAsSuccessor() override;
     QString InstanceChannel(const QString &dataFolder) const override;

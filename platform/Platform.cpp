@@ -1,6 +1,15 @@
 #include "Platform.h"
 
+// The one place that chooses the system's implementation.
+#if defined(Q_OS_WIN)
+#include "WindowsPlatform.h"
+using SystemPlatform = WindowsPlatform;
+#elif defined(Q_OS_LINUX)
 #include "LinuxPlatform.h"
+using SystemPlatform = LinuxPlatform;
+#else
+#error "Quillmoret has no platform layer for this system"
+#endif
 
 #include <atomic>
 
@@ -12,8 +21,17 @@ Platform &Platform::Get()
 {
     if (Platform *p = g_installed.load())
         return *p;
-    static LinuxPlatform system;
+    static SystemPlatform system;
     return system;
+}
+
+// The bytes of argv are in the locale's encoding.
+QStringList Platform::Arguments(int argc, char **argv) const
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
 void Platform::Install(Platform *platform)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -11,7 +12,8 @@ class QWidget;
 
 // The operating-system services the program uses. Everything the program asks
 // of the system goes through here, so that each system has one implementation
-// (LinuxPlatform today) and tests can install their own.
+// (LinuxPlatform, WindowsPlatform; Platform.cpp picks one) and tests can
+// install their own.
 class Platform
 {
 public:
@@ -23,11 +25,12 @@ public:
     virtual qint64 FreeSpace(const QString &path) const = 0;
     // Name under which the user knows the volume holding path.
     virtual QString VolumeName(const QString &path) const = 0;
+    // Qt serves these three on every system (QtServices.cpp).
     // Opens an address in the system browser.
-    virtual bool OpenUrl(const QUrl &url) = 0;
+    virtual bool OpenUrl(const QUrl &url);
     // Lets the user pick a folder; empty when cancelled.
-    virtual QString ChooseFolder(QWidget *parent, const QString &title, const QString &start) = 0;
-    virtual void CopyToClipboard(const QString &text) = 0;
+    virtual QString ChooseFolder(QWidget *parent, const QString &title, const QString &start);
+    virtual void CopyToClipboard(const QString &text);
     // Starts a new, independent instance of this program with no arguments.
     // It takes over the library once this instance has ended.
     virtual bool StartDetachedSelf() = 0;
@@ -36,6 +39,9 @@ public:
     // Name of the channel on which the instance working on the library in
     // dataFolder takes requests from later starts; reachable by this user only.
     virtual QString InstanceChannel(const QString & /*dataFolder*/) const { return {}; }
+    // The program's command line, program first, as the user gave it; asked
+    // before the application object exists.
+    virtual QStringList Arguments(int argc, char **argv) const;
     // Process-wide settings, once at start before any thread is started.
     virtual void PrepareProcess() {}
     // Options for the GUI toolkit, as name and value pairs, to add to the

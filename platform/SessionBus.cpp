@@ -4,8 +4,6 @@
 
 #include <QDBusError>
 
-Q_LOGGING_CATEGORY(lcPlatform, "quillmoret.platform", QtWarningMsg)
-
 std::optional<QDBusConnection> SessionBus()
 {
     // Without an address libdbus would try to launch a bus of its own through

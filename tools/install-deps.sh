@@ -25,6 +25,8 @@ packages=(
   # the install layout and the Debian package, and their checks
   dpkg-dev fakeroot lintian desktop-file-utils appstream xdg-utils
   shared-mime-info libfile-mimeinfo-perl
+  # the compile check of the Windows platform layer (tools/check-windows.sh)
+  g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts an X server and a sound server, and
+# Installs what is missing, compile-checks the Windows platform layer
+# (tools/check-windows.sh), builds, starts an X server and a sound server, and
 # runs every test; then builds the thread-heavy tests with ThreadSanitizer and
 # runs them again, runs the whole suite again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and fuzzes the demuxer and decoders for a minute
@@ -11,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+tools/check-windows.sh
 source tools/session.sh
 
 build=${QL_BUILD_DIR:-build}
