@@ -11,7 +11,9 @@
 //       round: the courses list shown, searches in it, and when the library
 //       holds the big course: opening it from its stored documents, searches
 //       in its tree and storing REPLY then showing the tree again. Ends with
-//       the resident memory of that state.
+//       the resident memory of that state. With ROUNDS 0 only that state is
+//       made: the list shown once and the course opened once, as a user
+//       reaches it.
 //   bench_scale lessons DEMO_DIR SWITCHES IDLE_SECONDS
 //       bench/ScaleLessons.h.
 //
@@ -240,6 +242,8 @@ int Screens(const QString &dataFolder, int rounds, const QString &replyFile)
         const OpenedCourse course = ReadStored(big);
         side->OpenCourse(course.folder, course.info, course.data, course.user);
     }
+    while (list->Settling())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Settle(1500);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
@@ -263,7 +267,7 @@ int main(int argc, char *argv[])
         return MakeEmptyLibrary(args[2]) ? 0 : 1;
     if ((args.size() == 4 || args.size() == 5) && args[1] == QLatin1String("screens")) {
         // Inside the event loop, as the program's screens run.
-        QTimer::singleShot(0, [&] { QCoreApplication::exit(Screens(args[2], qMax(1, args[3].toInt()), args.value(4))); });
+        QTimer::singleShot(0, [&] { QCoreApplication::exit(Screens(args[2], qMax(0, args[3].toInt()), args.value(4))); });
         return app.exec();
     }
     if (args.size() == 5 && args[1] == QLatin1String("lessons"))

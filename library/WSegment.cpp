@@ -31,12 +31,6 @@ WSegment::WSegment(const ContentEntry &entry, QWidget *parent)
     m_bodyLayout->setContentsMargins(0, 7, 0, 7);
     m_bodyLayout->setSpacing(0);
     layout->addWidget(m_head);
-
-    if (HasVisibleText(m_desc)) {
-        QLabel *desc = NewDescriptionLabel(DescriptionHtml(m_desc), m_body);
-        desc->setContentsMargins(15, 0, 15, 7);
-        m_bodyLayout->addWidget(desc);
-    }
 }
 
 WSegment::~WSegment()
@@ -63,6 +57,12 @@ void WSegment::SetExpanded(bool expanded)
     m_expanded = expanded;
     if (expanded && !m_bodyPlaced) {
         m_bodyPlaced = true;
+        // The description heads the body, above the items.
+        if (HasVisibleText(m_desc)) {
+            QLabel *desc = NewDescriptionLabel(DescriptionHtml(m_desc), m_body);
+            desc->setContentsMargins(15, 0, 15, 7);
+            m_bodyLayout->insertWidget(0, desc);
+        }
         for (WContent *item : m_body->findChildren<WContent *>(QString(), Qt::FindDirectChildrenOnly)) {
             item->EnsureRow();
             item->ApplySearch();
