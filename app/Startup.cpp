@@ -31,6 +31,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 void PrepareApplication()
@@ -128,7 +129,16 @@ void AddCourses(Win *win, const QString &package)
     if (ImportCourseFile(win, package) > 0)
         win->ShowLibrary();
 }
+
+// Qt's network layer polls the system's network configurations every 10 s
+// in every thread that has a network access manager, and tells the others;
+// the program uses none of it, and an idle program would wake for it all day.
+void QuietNetworkPolling()
+{
+    if (!qEnvironmentVariableIsSet("QT_BEARER_POLL_TIMEOUT"))
+        qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
 }
+} // namespace
 
 int RunQuillmoret(int argc, char *argv[])
 {
@@ -139,6 +149,7 @@ int RunQuillmoret(int argc, char *argv[])
         return answered;
 
     Platform::Get().PrepareProcess();
+    QuietNetworkPolling();
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
