@@ -58,12 +58,14 @@ echo "== screens, empty library"
 echo "== screens, 1000 courses and the 2000-entry course"
 "$build/bench/bench_scale" screens "$work/full" "$rounds" "$work/reply.json" 2>/dev/null
 
-# CPU ticks of the whole process, and the context switches of each thread.
+# CPU ticks of the whole process, and the voluntary context switches of each
+# thread: each is one sleep and wake (the involuntary ones are preemptions,
+# which only the machine's load decides).
 sample() { # pid
   awk '{print $14 + $15}' "/proc/$1/stat"
   for t in /proc/"$1"/task/*; do
     printf '%s/%s %s\n' "$(cat "$t/comm")" "${t##*/}" \
-      "$(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status")"
+      "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"
   done
 }
 idle_run() { # kind
