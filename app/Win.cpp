@@ -108,6 +108,7 @@ Win::Win(ExamClock *examClock)
 
     ConfigureServiceNetwork(m_network);
     ConnectCourseSession();
+    m_side->Courses()->WatchUploads(m_uploads);
     m_uploads.ResendAll();
     CheckForUpdate(m_network, this, [this](int code) { ShowUpdateNotice(code); });
 

@@ -1,6 +1,7 @@
 #include "SCourses.h"
 
 #include "BButton.h"
+#include "BUploads.h"
 #include "CourseImport.h"
 #include "MainWindow.h"
 #include "WCourse.h"
@@ -46,6 +47,14 @@ SCourses::SCourses(MainWindow *win, QWidget *parent) : WSPane(tr("Courses List")
     // The passes start once the list has painted: before, they would only
     // delay its first paint.
     Body()->viewport()->installEventFilter(this);
+}
+
+void SCourses::WatchUploads(UploadQueue &queue)
+{
+    delete m_uploadsMark;
+    m_uploadsMark = new BUploads(queue, this);
+    // Ahead of the head's buttons, next to the title.
+    TitleRow()->insertWidget(TitleRow()->indexOf(SearchButton()), m_uploadsMark);
 }
 
 bool SCourses::eventFilter(QObject *watched, QEvent *event)

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QVector>
 
+class BUploads;
 class MainWindow;
+class UploadQueue;
 class WCourse;
 
 // The courses list: one card per course of the library, the most recently
@@ -35,6 +37,10 @@ public:
     BButton *DownloadsButton() const { return m_downloads; }
     BButton *SettingsButton() const { return m_settings; }
     BButton *AddCourseButton() const { return m_addCourse; }
+    // Puts the mark of the records waiting in queue into the head.
+    void WatchUploads(UploadQueue &queue);
+    // Null until WatchUploads.
+    BUploads *UploadsMark() const { return m_uploadsMark; }
     // The cards made so far: a long list makes those out of view while idle.
     QList<WCourse *> Cards() const;
     // True until every card is made and laid out.
@@ -66,6 +72,7 @@ private:
     BButton *m_addCourse;
     BButton *m_downloads;
     BButton *m_settings;
+    BUploads *m_uploadsMark = nullptr;
     struct CourseRow
     {
         QByteArray lid;

@@ -1,5 +1,7 @@
 #include "BButton.h"
 
+#include <QEvent>
+
 BButton::BButton(const QString &icon, const QString &toolTip, int s, int w, int h, int p, QWidget *parent)
     : QPushButton(parent)
 {
@@ -18,4 +20,11 @@ void BButton::SetIcon(const QString &icon)
 {
     m_icon = icon;
     setIcon(QIcon(QStringLiteral(":/img/") + icon + QStringLiteral(".svg")));
+}
+
+bool BButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleName(toolTip());
+    return QPushButton::event(event);
 }

@@ -4,6 +4,8 @@
 
 // A flat icon button: ":/img/<icon>.svg" at s x s in a fixed w x h box
 // (h = 0 makes it square); p > 0 pads the icon up from the bottom edge.
+// Having no text, it is named for screen readers by its tool tip, which it
+// follows whenever the tool tip changes.
 class BButton : public QPushButton
 {
     Q_OBJECT
@@ -14,6 +16,9 @@ public:
 
     void SetIcon(const QString &icon);
     QString IconName() const { return m_icon; }
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     QString m_icon;

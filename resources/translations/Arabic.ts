@@ -2,6 +2,34 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>BUploads</name>
+    <message>
+        <source>Days %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>%1 أيام</translation>
+    </message>
+    <message>
+        <source>Uploads Not Sent.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>تعذّر الوصول إلى خدمة الدورات؛ تبقى السجلات في قائمة الانتظار.</translation>
+    </message>
+    <message>
+        <source>Uploads Sent.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>أُرسلت السجلات.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting %1 %2.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>%1 سجلات بانتظار الإرسال، أقدمها منذ %2.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting Earlier %1 %2.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>%1 سجلات بانتظار الإرسال، أقدمها من قبل هذا التشغيل، منذ %2 على الأقل.</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>BUploads</name>
+    <message>
+        <source>Days %1.</source>
+        <translation>%1 days</translation>
+    </message>
+    <message>
+        <source>Uploads Not Sent.</source>
+        <translation>The course service could not be reached; the records stay queued.</translation>
+    </message>
+    <message>
+        <source>Uploads Sent.</source>
+        <translation>The records were sent.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting %1 %2.</source>
+        <translation>%1 records wait to be sent, the oldest for %2.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting Earlier %1 %2.</source>
+        <translation>%1 records wait to be sent, the oldest from before this start, for at least %2.</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fa">
 <context>
+    <name>BUploads</name>
+    <message>
+        <source>Days %1.</source>
+        <translation>%1 روز</translation>
+    </message>
+    <message>
+        <source>Uploads Not Sent.</source>
+        <translation>سرویس دوره در دسترس نبود؛ رکوردها در صف می‌مانند.</translation>
+    </message>
+    <message>
+        <source>Uploads Sent.</source>
+        <translation>رکوردها فرستاده شدند.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting %1 %2.</source>
+        <translation>%1 رکورد در انتظار فرستادن است؛ قدیمی‌ترین از %2 پیش.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting Earlier %1 %2.</source>
+        <translation>%1 رکورد در انتظار فرستادن است؛ قدیمی‌ترین از پیش از این اجرا، دست‌کم %2.</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>

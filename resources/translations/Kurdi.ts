@@ -2,6 +2,34 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ckb">
 <context>
+    <name>BUploads</name>
+    <message>
+        <source>Days %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>%1 ڕۆژ</translation>
+    </message>
+    <message>
+        <source>Uploads Not Sent.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>نەگەیشترا بە خزمەتگوزاریی خولەکان؛ تۆمارەکان لە ڕیزدا دەمێننەوە.</translation>
+    </message>
+    <message>
+        <source>Uploads Sent.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>تۆمارەکان نێردران.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting %1 %2.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>%1 تۆمار چاوەڕێی ناردنن، کۆنترینیان بۆ ماوەی %2.</translation>
+    </message>
+    <message>
+        <source>Uploads Waiting Earlier %1 %2.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>%1 تۆمار چاوەڕێی ناردنن، کۆنترینیان لە پێش ئەم کردنەوەیەوە، لانیکەم %2.</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>

@@ -33,6 +33,15 @@ bool ServiceTestbed::Start(const QStringList &serverOptions)
     return true;
 }
 
+QByteArray ServiceTestbed::PassingExamResult()
+{
+    QByteArray payload = QByteArray::fromHex(CourseFixture::kExam);
+    payload.append(char(3));
+    for (const char *question : CourseFixture::kQuestions)
+        payload += QByteArray::fromHex(question) + QByteArray(1, '\0');
+    return payload;
+}
+
 void ServiceTestbed::UseService(const QUrl &base)
 {
     // "deployment.ini" is what a program started on this profile reads. This

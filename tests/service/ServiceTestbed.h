@@ -56,6 +56,9 @@ public:
     // The folder of the database and the deployment settings.
     QString Profile() const { return profile_.path(); }
 
+    // An exam result for the fixture's exam: all three questions answered
+    // with option 0.
+    static QByteArray PassingExamResult();
     static QByteArray FixtureLid() { return QByteArray::fromHex(CourseFixture::kLid); }
     static QByteArray FixtureCid() { return QByteArray::fromHex(CourseFixture::kCid); }
 

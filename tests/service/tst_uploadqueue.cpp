@@ -43,16 +43,6 @@ QByteArray PlaybackLog(qint16 start, qint16 end)
     return QByteArray::fromHex(CourseFixture::kVideo) + Span(start, end);
 }
 
-// All three questions of the fixture's exam answered with option 0.
-QByteArray PassingExamResult()
-{
-    QByteArray payload = QByteArray::fromHex(CourseFixture::kExam);
-    payload.append(char(3));
-    for (const char *question : CourseFixture::kQuestions)
-        payload += QByteArray::fromHex(question) + QByteArray(1, '\0');
-    return payload;
-}
-
 QList<QPair<qint64, QByteArray>> Rows()
 {
     QList<QPair<qint64, QByteArray>> rows;
@@ -108,7 +98,7 @@ private slots:
             QCOMPARE(queue.ResendAll(), 0); // an empty table sends nothing
             QSignalSpy finished(&queue, &UploadQueue::Finished);
             queue.Add(kPlaybackLog, lid, cid, PlaybackLog(0, 20), false);
-            queue.Add(kExamResult, lid, cid, PassingExamResult(), false);
+            queue.Add(kExamResult, lid, cid, ServiceTestbed::PassingExamResult(), false);
             queue.Add(kPlaybackLog, lid, cid, PlaybackLog(60, 62), true);
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 15000);
             for (const QList<QVariant> &report : finished)
@@ -117,7 +107,7 @@ private slots:
         const auto rows = Rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].second, QByteArray("\x6e\x01") + lid + cid + PlaybackLog(0, 20));
-        QCOMPARE(rows[1].second, QByteArray("\x6f\x01") + lid + cid + PassingExamResult());
+        QCOMPARE(rows[1].second, QByteArray("\x6f\x01") + lid + cid + ServiceTestbed::PassingExamResult());
 
         // The next start, with the service back.
         m_bed.UseDevServer();
@@ -177,6 +167,58 @@ private slots:
         QCOMPARE(queue.ResendAll(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
         QCOMPARE(Rows().size(), 0);
+        QCOMPARE(m_bed.Uploads().size(), 2);
+    }
+
+    // What waits and since when, as the courses list's mark reads it, and
+    // sending now: a record already on its way is not sent a second time.
+    void waitingRecordsAndSendingNow()
+    {
+        const QByteArray lid = ServiceTestbed::FixtureLid(), cid = ServiceTestbed::FixtureCid();
+        QSqlQuery insert;
+        insert.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
+        insert.addBindValue(QByteArray("\x6f\x01") + lid + cid + ServiceTestbed::PassingExamResult());
+        QVERIFY(insert.exec()); // left by an earlier run
+        const qint64 earlier = insert.lastInsertId().toLongLong();
+
+        qint64 now = 1'000'000;
+        QNetworkAccessManager network;
+        ConfigureServiceNetwork(network);
+        UploadQueue queue(network, [&now] { return now; });
+        UploadQueue::Waiting waiting;
+        QVERIFY(queue.ReadWaiting(waiting));
+        QCOMPARE(waiting.count, 1);
+        QCOMPARE(waiting.oldestSince, 1'000'000);
+        QVERIFY(waiting.oldestFromEarlierRun);
+
+        // A playback log whose answer the service holds back.
+        m_bed.SetFaults(R"({"faults":[{"kind":110,"stall_ms":120000}]})");
+        now = 1'005'000;
+        QSignalSpy changed(&queue, &UploadQueue::Changed);
+        QSignalSpy finished(&queue, &UploadQueue::Finished);
+        const qint64 held = queue.Add(kPlaybackLog, lid, cid, PlaybackLog(0, 4), false);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(queue.ReadWaiting(waiting));
+        QCOMPARE(waiting.count, 2);
+        QCOMPARE(waiting.oldestSince, 1'000'000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Requests("POST", "/").size(), 1, 20000);
+
+        QCOMPARE(queue.SendWaiting(), (QVector<qint64>{earlier, held}));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(finished.first().at(0).toLongLong(), earlier);
+        QCOMPARE(finished.first().at(1).toBool(), true);
+        QVERIFY(queue.ReadWaiting(waiting));
+        QCOMPARE(waiting.count, 1);
+        QCOMPARE(waiting.oldestSince, 1'005'000);
+        QVERIFY(!waiting.oldestFromEarlierRun);
+        QCOMPARE(m_bed.Requests("POST", "/").size(), 2);
+
+        m_bed.SetFaults(R"({"faults":[]})"); // ends the held answer
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+        QCOMPARE(finished.last().at(1).toBool(), true);
+        QVERIFY(queue.ReadWaiting(waiting));
+        QCOMPARE(waiting.count, 0);
+        QCOMPARE(m_bed.Requests("POST", "/").size(), 2);
         QCOMPARE(m_bed.Uploads().size(), 2);
     }
 
