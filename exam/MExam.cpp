@@ -78,6 +78,7 @@ void MExam::Show(WExam *exam)
 {
     if (!exam)
         return;
+    setAccessibleName(exam->Title());
     if (exam == m_exam) {
         ClearAnswers();
         show();

@@ -1,5 +1,6 @@
 #include "WQuestion.h"
 
+#include "AccessibleRole.h"
 #include "CourseDocuments.h"
 #include "LImage.h"
 #include "OptionPlacement.h"
@@ -64,6 +65,7 @@ WQuestion::WQuestion(int number, const Question &question, const QString &pictur
         button->setFixedWidth(kRadioWidth);
         m_group->addButton(button, index);
         QLabel *text = CourseText(question.opts.at(index));
+        button->setAccessibleName(SpokenText(question.opts.at(index)));
         if (index == 0)
             text->setObjectName(QStringLiteral("answer"));
         row->addWidget(button);

@@ -64,6 +64,7 @@ MText::MText(QWidget *parent) : QTextBrowser(parent)
 
 void MText::Show(const QString &title, const QString &text, const QString &pictureFolder)
 {
+    setAccessibleName(title);
     m_pictures.clear();
     m_pictureFolder = pictureFolder;
     // A line break right before a block or a picture would leave an empty line.

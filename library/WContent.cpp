@@ -1,12 +1,15 @@
 #include "WContent.h"
 
+#include "AccessibleRole.h"
 #include "Colors.h"
 #include "ContentText.h"
 #include "CourseDocuments.h"
 #include "DescriptionLabel.h"
 #include "MainWindow.h"
+#include "RowAnnouncement.h"
 #include "RowLook.h"
 #include "SCourse.h"
+#include "WExam.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 
@@ -56,6 +59,8 @@ void WContent::EnsureRow()
         return;
     auto *row = new QWidget(this);
     row->setCursor(Qt::PointingHandCursor);
+    // Asked when read, so that a pass or the open item shows at once.
+    SetAccessibleRole(row, QAccessible::ListItem, [this] { return RowAnnouncement(Facts()); });
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
@@ -104,8 +109,23 @@ QLabel *WContent::DescriptionLabel()
     return m_descLabel;
 }
 
+RowFacts WContent::Facts() const
+{
+    RowFacts facts;
+    facts.number = m_number;
+    facts.title = m_title;
+    facts.typeName = m_typeName;
+    facts.seconds = m_seconds;
+    facts.locked = m_prerequisite && !m_prerequisite->Passed();
+    if (m_kind == Kind::Exam)
+        facts.passed = static_cast<const WExam *>(this)->Passed();
+    facts.open = m_current;
+    return facts;
+}
+
 void WContent::SetCurrent(bool on)
 {
+    m_current = on;
     setStyleSheet(on ? QStringLiteral("WContent {background: ") + QLatin1String(Colors::CurrentBackground)
                            + QStringLiteral("} #name {font-weight: bold} #desc, #time, #name {color: ")
                            + QLatin1String(Colors::CurrentText) + QStringLiteral("}")

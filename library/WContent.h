@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 struct ContentEntry;
+struct RowFacts;
 class QLabel;
 class SCourse;
 class WExam;
@@ -51,6 +52,8 @@ public:
     // Whether the last search shows the row, and the row shown or hidden so.
     bool SearchShows() const { return m_searchShows; }
     void ApplySearch() { SetShown(m_searchShows); }
+    // What the row says to a screen reader (RowAnnouncement).
+    RowFacts Facts() const;
 
 protected:
     // Asks the main window to open this item.
@@ -70,6 +73,7 @@ private:
     QString m_desc;
     QString m_typeName;
     bool m_searchShows = true;
+    bool m_current = false;
     bool m_descMade = false;
     QLabel *m_descLabel = nullptr;
     QLabel *m_nameLabel = nullptr;

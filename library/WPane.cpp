@@ -52,11 +52,13 @@ WPane::WPane(const QString &title, QWidget *parent) : QWidget(parent)
                           QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
     QScroller::scroller(m_body->viewport())->setScrollerProperties(flick);
     m_layout->addWidget(m_body);
+    m_body->setAccessibleName(title);
 }
 
 void WPane::SetTitle(const QString &title)
 {
     m_title->setText(title);
+    m_body->setAccessibleName(title);
 }
 
 QWidget *WPane::NewContent()

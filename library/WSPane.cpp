@@ -19,6 +19,7 @@ WSPane::WSPane(const QString &title, QWidget *parent) : WPane(title, parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_field = new QLineEdit(m_searchRow);
     m_field->setPlaceholderText(tr("Search"));
+    m_field->setAccessibleName(tr("Search"));
     // Course names are mostly right-to-left; start the field that way.
     QKeyEvent toRightToLeft(QEvent::KeyPress, Qt::Key_Direction_R, Qt::NoModifier);
     QApplication::sendEvent(m_field, &toRightToLeft);

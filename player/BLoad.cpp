@@ -1,5 +1,6 @@
 #include "BLoad.h"
 
+#include "AccessibleRole.h"
 #include "WLoad.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@ BLoad::BLoad(const QString &text, QWidget *parent)
     row->addWidget(m_ring);
     row->addWidget(m_label);
     row->addStretch();
+    setAccessibleName(text);
+    SetAccessibleRole(this, QAccessible::Button);
 }
 
 void BLoad::mouseReleaseEvent(QMouseEvent *event)

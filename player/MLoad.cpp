@@ -1,5 +1,6 @@
 #include "MLoad.h"
 
+#include "AccessibleRole.h"
 #include "Deployment.h"
 #include "Platform.h"
 #include "WLoad.h"
@@ -51,6 +52,9 @@ MLoad::MLoad(QWidget *parent)
     column->addWidget(m_message);
     column->addWidget(m_help, 0, Qt::AlignHCenter);
     column->addStretch();
+    SetAccessibleRole(this, QAccessible::ProgressBar, [this] {
+        return m_message->text().isEmpty() ? tr("Loading.") : SpokenText(m_message->text());
+    });
     hide();
 }
 

@@ -97,6 +97,7 @@ void WFoot::Setup(const MediaItem &item)
     m_chapterLabel->hide();
     m_time->SetDuration(item.duration);
     m_time->SetPosition(0);
+    m_position->setAccessibleName(tr("Position %1.").arg(m_time->text()));
 }
 
 void WFoot::ShowPosition(int seconds)
@@ -107,6 +108,7 @@ void WFoot::ShowPosition(int seconds)
         m_position->setValue(seconds);
     }
     m_time->SetPosition(seconds);
+    m_position->setAccessibleName(tr("Position %1.").arg(m_time->text()));
     if (m_chapters.isEmpty())
         return;
     int current = -1;

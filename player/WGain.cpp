@@ -49,6 +49,7 @@ WGain::WGain(QWidget *parent) : QWidget(parent)
 
     m_button = new BButton(QStringLiteral("volume"), tr("Mute/Unmute"), 24, 42, 0, 14, this);
     m_slider = new WSlider(0, 100, 50, this);
+    m_slider->setAccessibleName(tr("Volume"));
     m_slider->setFixedHeight(28);
     m_slider->hide();
 

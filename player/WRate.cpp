@@ -23,6 +23,7 @@ QString RateLabel(double rate)
 WRate::WRate(int bottomMargin, QWidget *parent) : QWidget(parent)
 {
     m_slider = new WSlider(0, 35, 5, this);
+    m_slider->setAccessibleName(tr("Playback Rate"));
     m_slider->hide();
     m_label = new QLabel(RateLabel(1.0), this);
     m_label->setFixedSize(36, 16);

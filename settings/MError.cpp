@@ -1,5 +1,6 @@
 #include "MError.h"
 
+#include "AccessibleRole.h"
 #include "Deployment.h"
 #include "ErrorCodes.h"
 #include "Platform.h"
@@ -72,7 +73,8 @@ MError::MError(QWidget *parent)
     auto *strip = new QWidget;
     strip->setObjectName(QStringLiteral("Btns"));
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setCursor(Qt::PointingHandCursor);
+    for (QPushButton *button : {m_redownload, m_retry, m_exam, m_help})
+        button->setCursor(Qt::PointingHandCursor);
     auto *footLayout = new QHBoxLayout(m_foot);
     footLayout->setContentsMargins(kFootSideMargin, 0, kFootSideMargin, 0);
     footLayout->addWidget(strip);
@@ -87,6 +89,8 @@ MError::MError(QWidget *parent)
     connect(m_exam, &QPushButton::clicked, this, &MError::GoToExam);
     connect(m_help, &QPushButton::clicked, this, &MError::OpenHelp);
 
+    // A reader announces the overlay by its message.
+    SetAccessibleRole(this, QAccessible::AlertMessage, [this] { return SpokenText(m_message->text()); });
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(parent->rect());

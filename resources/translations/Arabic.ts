@@ -153,6 +153,11 @@
 <context>
     <name>MLoad</name>
     <message>
+        <source>Loading.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>جارٍ التحميل</translation>
+    </message>
+    <message>
         <source>Network Help</source>
         <translation>مساعدة الشبكة</translation>
     </message>
@@ -350,6 +355,49 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Row Audio.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، صوت</translation>
+    </message>
+    <message>
+        <source>Row Exam.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، اختبار</translation>
+    </message>
+    <message>
+        <source>Row Locked.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، مقفل</translation>
+    </message>
+    <message>
+        <source>Row Open.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، مفتوح</translation>
+    </message>
+    <message>
+        <source>Row Passed.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، ناجح</translation>
+    </message>
+    <message>
+        <source>Row Text.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، نص</translation>
+    </message>
+    <message>
+        <source>Row Time %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، المدة %1</translation>
+    </message>
+    <message>
+        <source>Row Video.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، فيديو</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -444,12 +492,22 @@
         <source>Play/Pause</source>
         <translation>تشغيل/إيقاف مؤقت</translation>
     </message>
+    <message>
+        <source>Position %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>الموضع %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>كتم/إلغاء كتم الصوت</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>مستوى الصوت</translation>
     </message>
 </context>
 <context>
@@ -510,6 +568,14 @@
     <message>
         <source>Back to Courses</source>
         <translation>العودة إلى الدورات</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Playback Rate</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>سرعة التشغيل</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,10 @@
 <context>
     <name>MLoad</name>
     <message>
+        <source>Loading.</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
         <source>Network Help</source>
         <translation>Network Help</translation>
     </message>
@@ -337,6 +341,41 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Row Audio.</source>
+        <translation>, audio</translation>
+    </message>
+    <message>
+        <source>Row Exam.</source>
+        <translation>, exam</translation>
+    </message>
+    <message>
+        <source>Row Locked.</source>
+        <translation>, locked</translation>
+    </message>
+    <message>
+        <source>Row Open.</source>
+        <translation>, open</translation>
+    </message>
+    <message>
+        <source>Row Passed.</source>
+        <translation>, passed</translation>
+    </message>
+    <message>
+        <source>Row Text.</source>
+        <translation>, text</translation>
+    </message>
+    <message>
+        <source>Row Time %1.</source>
+        <translation>, %1 long</translation>
+    </message>
+    <message>
+        <source>Row Video.</source>
+        <translation>, video</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -431,12 +470,20 @@
         <source>Play/Pause</source>
         <translation>Play/Pause</translation>
     </message>
+    <message>
+        <source>Position %1.</source>
+        <translation>Position %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>Mute/Unmute</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
     </message>
 </context>
 <context>
@@ -497,6 +544,13 @@
     <message>
         <source>Back to Courses</source>
         <translation>Back to Courses</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Playback Rate</source>
+        <translation>Playback Rate</translation>
     </message>
 </context>
 <context>

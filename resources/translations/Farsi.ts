@@ -148,6 +148,10 @@
 <context>
     <name>MLoad</name>
     <message>
+        <source>Loading.</source>
+        <translation>در حال بارگذاری</translation>
+    </message>
+    <message>
         <source>Network Help</source>
         <translation>راهنمای شبکه</translation>
     </message>
@@ -349,6 +353,41 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Row Audio.</source>
+        <translation>، صوت</translation>
+    </message>
+    <message>
+        <source>Row Exam.</source>
+        <translation>، آزمون</translation>
+    </message>
+    <message>
+        <source>Row Locked.</source>
+        <translation>، قفل</translation>
+    </message>
+    <message>
+        <source>Row Open.</source>
+        <translation>، باز</translation>
+    </message>
+    <message>
+        <source>Row Passed.</source>
+        <translation>، قبول‌شده</translation>
+    </message>
+    <message>
+        <source>Row Text.</source>
+        <translation>، متن</translation>
+    </message>
+    <message>
+        <source>Row Time %1.</source>
+        <translation>، مدت %1</translation>
+    </message>
+    <message>
+        <source>Row Video.</source>
+        <translation>، ویدیو</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -443,12 +482,20 @@
         <source>Play/Pause</source>
         <translation>پخش/توقف</translation>
     </message>
+    <message>
+        <source>Position %1.</source>
+        <translation>موقعیت %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>بی‌صدا/باصدا</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>بلندی صدا</translation>
     </message>
 </context>
 <context>
@@ -509,6 +556,13 @@
     <message>
         <source>Back to Courses</source>
         <translation>بازگشت به دوره‌ها</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Playback Rate</source>
+        <translation>سرعت پخش</translation>
     </message>
 </context>
 <context>

@@ -153,6 +153,11 @@
 <context>
     <name>MLoad</name>
     <message>
+        <source>Loading.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>بارکردن</translation>
+    </message>
+    <message>
         <source>Network Help</source>
         <translation>یارمەتیی تۆڕ</translation>
     </message>
@@ -354,6 +359,49 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Row Audio.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، دەنگ</translation>
+    </message>
+    <message>
+        <source>Row Exam.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>Row Locked.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، داخراو</translation>
+    </message>
+    <message>
+        <source>Row Open.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، کراوە</translation>
+    </message>
+    <message>
+        <source>Row Passed.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، دەرچوو</translation>
+    </message>
+    <message>
+        <source>Row Text.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، دەق</translation>
+    </message>
+    <message>
+        <source>Row Time %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، ماوە %1</translation>
+    </message>
+    <message>
+        <source>Row Video.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، ڤیدیۆ</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -448,12 +496,22 @@
         <source>Play/Pause</source>
         <translation>لێدان/ڕاگرتن</translation>
     </message>
+    <message>
+        <source>Position %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>شوێن %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>بێدەنگکردن/دەنگدارکردن</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>قەبارەی دەنگ</translation>
     </message>
 </context>
 <context>
@@ -514,6 +572,14 @@
     <message>
         <source>Back to Courses</source>
         <translation>گەڕانەوە بۆ خولەکان</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Playback Rate</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>خێرایی لێدان</translation>
     </message>
 </context>
 <context>

@@ -343,6 +343,7 @@ void SSettings::OnTill(const QString &text)
 void SSettings::ShowBuffer(int megabytes)
 {
     m_bufferLabel->setText(tr("Buffer") + QLatin1Char(' ') + QString::number(megabytes) + QStringLiteral("MB"));
+    m_buffer->setAccessibleName(m_bufferLabel->text());
 }
 
 void SSettings::AskReset()

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QThread>
+#include <QTemporaryDir>
+#include <QProcess>
 
 bool ServiceTestbed::Start(const QStringList &serverOptions)
 {
@@ -40,6 +42,22 @@ QByteArray ServiceTestbed::PassingExamResult()
     for (const char *question : CourseFixture::kQuestions)
         payload += QByteArray::fromHex(question) + QByteArray(1, '\0');
     return payload;
+}
+
+QByteArray ServiceTestbed::ClipFile(int seconds, const QString &size)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath("clip.mp4");
+    const int code = QProcess::execute(
+        "ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=25").arg(size),
+                   "-f", "lavfi", "-i", "sine=frequency=440", "-t", QString::number(seconds), "-c:v", "mpeg4",
+                   "-q:v", "2", "-g", "25", "-c:a", "aac", "-movflags", "+faststart", path});
+    QFile clip(path);
+    if (code != 0 || !clip.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray header(kMediaHeader, '\0');
+    header[0] = 3;
+    return header + clip.readAll();
 }
 
 void ServiceTestbed::UseService(const QUrl &base)

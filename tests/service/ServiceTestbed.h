@@ -59,6 +59,10 @@ public:
     // An exam result for the fixture's exam: all three questions answered
     // with option 0.
     static QByteArray PassingExamResult();
+    // A short clip with picture and sound, as the content servers hold it: a
+    // version-3 header of kMediaHeader bytes before the media stream.
+    static QByteArray ClipFile(int seconds, const QString &size);
+    static constexpr int kMediaHeader = 184;
     static QByteArray FixtureLid() { return QByteArray::fromHex(CourseFixture::kLid); }
     static QByteArray FixtureCid() { return QByteArray::fromHex(CourseFixture::kCid); }
 

@@ -35,24 +35,6 @@ namespace {
 
 constexpr int kHeader = 184;
 
-// A short clip with picture and sound, as the content servers hold it: a
-// version-3 header before the media stream.
-QByteArray ClipFile(int seconds, const QString &size)
-{
-    QTemporaryDir work;
-    const QString path = work.filePath("clip.mp4");
-    const int code = QProcess::execute(
-        "ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=25").arg(size),
-                   "-f", "lavfi", "-i", "sine=frequency=440", "-t", QString::number(seconds), "-c:v", "mpeg4",
-                   "-q:v", "2", "-g", "25", "-c:a", "aac", "-movflags", "+faststart", path});
-    QFile clip(path);
-    if (code != 0 || !clip.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray header(kHeader, '\0');
-    header[0] = 3;
-    return header + clip.readAll();
-}
-
 } // namespace
 
 class TestWinDownloads : public QObject
@@ -121,8 +103,8 @@ private slots:
         QVERIFY2(m_bed.Start(), qPrintable(m_bed.Error()));
         m_config = std::make_unique<Config>();
         m_config->ltr = true;
-        m_video = ClipFile(4, QStringLiteral("160x120"));
-        m_audio = ClipFile(4, QStringLiteral("96x64"));
+        m_video = ServiceTestbed::ClipFile(4, QStringLiteral("160x120"));
+        m_audio = ServiceTestbed::ClipFile(4, QStringLiteral("96x64"));
         QVERIFY(m_video.size() > 100000 && m_audio.size() > 50000);
     }
 

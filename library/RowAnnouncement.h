@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What a screen reader says for a content row: number and title, kind,
+// duration and state, in the interface language.
+struct RowFacts
+{
+    int number = 0;
+    QString title;
+    // The item's type name: "vid", "aud", "txt" or "exm".
+    QString typeName;
+    // 0: the item has no time.
+    qint64 seconds = 0;
+    // Behind an exam not yet passed.
+    bool locked = false;
+    // An exam the user has passed.
+    bool passed = false;
+    // The item open now.
+    bool open = false;
+};
+
+QString RowAnnouncement(const RowFacts &facts);

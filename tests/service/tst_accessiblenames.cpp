@@ -1,0 +1,280 @@
+// Screen readers in the real window against the real devserver: on every
+// screen, in English and in Farsi, each control a user can reach (by Tab,
+// or a button or slider by pointer) has a name and a role that fit it, as
+// Qt's accessibility interfaces report them.
+
+#include "BLoad.h"
+#include "Config.h"
+#include "CourseFixture.h"
+#include "ErrorCodes.h"
+#include "Languages.h"
+#include "MError.h"
+#include "MExam.h"
+#include "Resources.h"
+#include "SCourse.h"
+#include "SCourses.h"
+#include "SDownloads.h"
+#include "ServiceTestbed.h"
+#include "WDialog.h"
+#include "WExam.h"
+#include "LTime.h"
+#include "MLoad.h"
+#include "WFoot.h"
+#include "WMain.h"
+#include "WQuestion.h"
+#include "WSlider.h"
+#include "WSide.h"
+#include "Win.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kLesson = QByteArray::fromHex("5f00000000000000000000c1");
+const QByteArray kNotes = QByteArray::fromHex("5f00000000000000000000c2");
+
+// Roles a screen reader can act on for each kind of control.
+bool RoleFits(QWidget *widget, QAccessible::Role role)
+{
+    if (qobject_cast<QAbstractButton *>(widget))
+        return role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton
+               || role == QAccessible::ButtonMenu || role == QAccessible::ButtonDropDown;
+    if (widget->inherits("BLoad"))
+        return role == QAccessible::Button;
+    if (qobject_cast<QAbstractSlider *>(widget))
+        return role == QAccessible::Slider;
+    if (qobject_cast<QLineEdit *>(widget))
+        return role == QAccessible::EditableText;
+    // A read-only text view is static text.
+    if (qobject_cast<QTextEdit *>(widget))
+        return role == QAccessible::EditableText || role == QAccessible::StaticText;
+    // Qt presents a scrolling pane as a client area; any other widget with
+    // that role is one the program never told a role.
+    if (qobject_cast<QAbstractScrollArea *>(widget))
+        return role == QAccessible::Client;
+    return role != QAccessible::NoRole && role != QAccessible::Client;
+}
+
+QString Describe(QWidget *widget)
+{
+    // The widget and its nearest ancestors, up to the first with a name.
+    QStringList path;
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        path.prepend(QString::fromLatin1(w->metaObject()->className())
+                     + (w->objectName().isEmpty() ? QString() : "#" + w->objectName()));
+        if (!w->objectName().isEmpty() && w != widget)
+            break;
+    }
+    return path.join(QLatin1String(" > "));
+}
+
+QString NameOf(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The controls shown on screen now that lack a name or a fitting role.
+QStringList Unnamed()
+{
+    QStringList found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<QWidget *> widgets = top->findChildren<QWidget *>();
+        widgets.prepend(top);
+        for (QWidget *widget : widgets) {
+            // The program marks what a pointer can click with the pointing hand.
+            const bool pointed = widget->testAttribute(Qt::WA_SetCursor)
+                                 && widget->cursor().shape() == Qt::PointingHandCursor;
+            const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget)
+                                 || qobject_cast<QAbstractSlider *>(widget) || widget->inherits("BLoad") || pointed;
+            // Scroll bars are named by their role and direction alone.
+            if (!control || !widget->isVisible() || qobject_cast<QScrollBar *>(widget))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible) {
+                found << Describe(widget) + " (no interface)";
+                continue;
+            }
+            const QString name = accessible->text(QAccessible::Name).trimmed();
+            const QAccessible::Role role = accessible->role();
+            if (name.isEmpty())
+                found << Describe(widget) + " (no name)";
+            else if (!RoleFits(widget, role))
+                found << Describe(widget) + QStringLiteral(" (role %1)").arg(int(role), 0, 16);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestAccessibleNames : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServiceTestbed m_bed;
+    std::unique_ptr<Config> m_config;
+    QByteArray m_clip;
+    QStringList m_problems;
+
+    void Check(const QString &screen)
+    {
+        for (const QString &problem : Unnamed())
+            m_problems << screen + ": " + problem;
+    }
+
+    // The fixture's course with a local lesson, notes and an on-line exam
+    // that starts at once; one download listed.
+    void PrepareCourse()
+    {
+        auto exam = QJsonObject{{"type", "exm"}, {"_id", CourseFixture::kOpenExam}, {"name", "Exam"}, {"stat", 1},
+                                {"exam", QJsonObject{{"mark", 50}, {"online", 1}, {"time", 5}}},
+                                {"items", QJsonArray{QJsonObject{{"_id", CourseFixture::kQuestions[0]},
+                                                                 {"desc", "Which?"},
+                                                                 {"opts", QJsonArray{"this", "that"}}}}}};
+        const QJsonArray data{
+            QJsonObject{{"type", "seg"}, {"name", "Part one"}},
+            QJsonObject{{"type", "vid"}, {"_id", QString::fromLatin1(kLesson.toHex())}, {"name", "Lesson"},
+                        {"stat", 1}, {"time", 4000},
+                        {"size", QJsonArray{m_clip.size() - ServiceTestbed::kMediaHeader, 0}},
+                        {"cdn", QJsonArray{1, 0}}},
+            QJsonObject{{"type", "txt"}, {"_id", QString::fromLatin1(kNotes.toHex())}, {"name", "Notes"},
+                        {"stat", 1}, {"text", "<p>Read <a href='https://example.test/'>this</a>.</p>"}},
+            exam};
+        m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
+        m_bed.fixture->Write(m_bed.fixture->GroupDir() + "/user.json", R"({"confs": 0, "exams": []})");
+        QFile lesson(m_bed.CourseFolder() + "/" + kLesson.toHex() + ".quill");
+        QVERIFY(lesson.open(QIODevice::WriteOnly) && lesson.write(m_clip) == m_clip.size());
+        m_bed.AddCourse(ServiceTestbed::Row());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InitResources();
+        QVERIFY2(m_bed.Start(), qPrintable(m_bed.Error()));
+        m_clip = ServiceTestbed::ClipFile(4, QStringLiteral("160x120"));
+        QVERIFY(!m_clip.isEmpty());
+    }
+
+    void everyControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Farsi") << "Farsi";
+    }
+    void everyControlIsNamed()
+    {
+        QFETCH(QString, language);
+        m_bed.Reset();
+        PrepareCourse();
+        m_problems.clear();
+        m_config = std::make_unique<Config>();
+        QTranslator translator;
+        m_config->ltr = LoadTranslation(translator, language);
+        QVERIFY(!translator.isEmpty());
+        QApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&] { QApplication::removeTranslator(&translator); });
+
+        Win win;
+        SCourses *courses = win.Sidebar()->Courses();
+        QTRY_VERIFY(courses->isVisible());
+        Check("courses list");
+        courses->SearchButton()->click();
+        Check("courses list, searching");
+        courses->CloseSearchButton()->click();
+
+        courses->DownloadsButton()->click();
+        QTRY_VERIFY(win.Sidebar()->DownloadsScreen()->isVisible());
+        Check("downloads");
+        win.Downloads()->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(),
+                                     QByteArray::fromHex(CourseFixture::kFar), false, 100, "Far lesson");
+        Check("downloads, one listed");
+        win.Sidebar()->DownloadsScreen()->BackButton()->click();
+
+        QTRY_VERIFY(courses->isVisible());
+        courses->SettingsButton()->click();
+        QTRY_VERIFY(win.Sidebar()->SettingsScreen()->isVisible());
+        Check("settings");
+        win.Sidebar()->SettingsScreen()->BackButton()->click();
+
+        win.Rate(6);
+        QTRY_VERIFY(!win.findChildren<WDialog *>().isEmpty());
+        Check("rate notice");
+        qDeleteAll(win.findChildren<WDialog *>());
+
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 20000);
+        SCourse *screen = win.Sidebar()->CourseScreen();
+        QTRY_VERIFY(screen->isVisible());
+        Check("course screen");
+
+        win.OpenItem(screen->FindItem(kNotes));
+        Check("text view");
+
+        win.OpenItem(screen->FindItem(kLesson));
+        QTRY_VERIFY_WITH_TIMEOUT(win.Playing(), 20000);
+        win.PlayerArea()->Activity(true);
+        Check("player");
+        // The position bar says the time the foot shows.
+        WSlider *position = win.PlayerArea()->Foot()->Position();
+        QTRY_VERIFY_WITH_TIMEOUT(position->value() > 0, 20000);
+        const QString shown = win.PlayerArea()->Foot()->findChild<LTime *>()->text();
+        QTRY_VERIFY(NameOf(position).contains(win.PlayerArea()->Foot()->findChild<LTime *>()->text()));
+        QVERIFY(NameOf(position) != shown);
+        win.PlayerArea()->ShowLoading(0.4, QString());
+        Check("loading overlay");
+        QVERIFY(!NameOf(win.PlayerArea()->Load()).isEmpty());
+
+        auto *exam = qobject_cast<WExam *>(screen->FindItem(QByteArray::fromHex(CourseFixture::kOpenExam)));
+        QVERIFY(exam);
+        win.OpenItem(exam);
+        QTRY_VERIFY(win.ExamPage()->isVisible());
+        Check("exam, before the start");
+        QTest::mouseClick(win.ExamPage()->StartButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
+        Check("exam, running");
+        win.ExamPage()->Questions().at(0)->Option(0)->click();
+        QTest::mouseClick(win.ExamPage()->EndButton(), Qt::LeftButton);
+        QTRY_VERIFY(!exam->Running());
+        Check("exam, ended");
+        QTRY_VERIFY(exam->Passed());
+        const QString examRow = NameOf(exam->NameLabel()->parentWidget());
+        QVERIFY2(examRow.startsWith("3. Exam") && examRow.contains(QCoreApplication::translate("WContent", "Row Passed.")),
+                 qPrintable(examRow));
+
+        for (int code : {kExamNotPassed, 11, kFirstPlaybackCode}) {
+            win.ErrorOverlay()->Show(code, 3, QString());
+            Check(QStringLiteral("error overlay %1").arg(code));
+            // The overlay is read out by the message it shows.
+            const QString message = win.ErrorOverlay()->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            QCOMPARE(NameOf(win.ErrorOverlay()), QTextDocumentFragment::fromHtml(message).toPlainText().trimmed());
+        }
+
+        for (const QString &problem : m_problems)
+            qWarning("%s", qPrintable(problem));
+        QVERIFY2(m_problems.isEmpty(), qPrintable(QStringLiteral("%1 controls without a name or a fitting role, listed above")
+                                                      .arg(m_problems.size())));
+    }
+};
+
+QTEST_MAIN(TestAccessibleNames)
+#include "tst_accessiblenames.moc"
