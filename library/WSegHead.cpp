@@ -1,5 +1,6 @@
 #include "WSegHead.h"
 
+#include "AccessibleRole.h"
 #include "Colors.h"
 #include "RowLook.h"
 #include "WSegment.h"
@@ -32,6 +33,9 @@ WSegHead::WSegHead(WSegment *segment, const QString &name, QWidget *parent)
     m_arrow->setGraphicsEffect(m_arrowOpacity);
     layout->addWidget(m_arrow);
     SetArrow(false);
+    SetAccessibleRole(this, QAccessible::Button, [this, name] {
+        return name + (m_segment->Expanded() ? tr("Segment Open.") : tr("Segment Closed."));
+    });
 }
 
 void WSegHead::SetArrow(bool expanded)

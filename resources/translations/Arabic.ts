@@ -590,6 +590,19 @@
     </message>
 </context>
 <context>
+    <name>WSegHead</name>
+    <message>
+        <source>Segment Closed.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، مغلق</translation>
+    </message>
+    <message>
+        <source>Segment Open.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، مفتوح</translation>
+    </message>
+</context>
+<context>
     <name>Win</name>
     <message>
         <source>Close</source>

@@ -565,6 +565,17 @@
     </message>
 </context>
 <context>
+    <name>WSegHead</name>
+    <message>
+        <source>Segment Closed.</source>
+        <translation>, closed</translation>
+    </message>
+    <message>
+        <source>Segment Open.</source>
+        <translation>, open</translation>
+    </message>
+</context>
+<context>
     <name>Win</name>
     <message>
         <source>Close</source>

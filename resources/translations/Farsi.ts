@@ -577,6 +577,17 @@
     </message>
 </context>
 <context>
+    <name>WSegHead</name>
+    <message>
+        <source>Segment Closed.</source>
+        <translation>، بسته</translation>
+    </message>
+    <message>
+        <source>Segment Open.</source>
+        <translation>، باز</translation>
+    </message>
+</context>
+<context>
     <name>Win</name>
     <message>
         <source>Close</source>

@@ -11,6 +11,7 @@
 #include "MError.h"
 #include "MExam.h"
 #include "Resources.h"
+#include "RowAnnouncement.h"
 #include "SCourse.h"
 #include "SCourses.h"
 #include "SDownloads.h"
@@ -125,6 +126,8 @@ QStringList Unnamed()
 
 } // namespace
 
+Q_DECLARE_METATYPE(RowFacts)
+
 class TestAccessibleNames : public QObject
 {
     Q_OBJECT
@@ -151,14 +154,17 @@ private:
                                                                  {"desc", "Which?"},
                                                                  {"opts", QJsonArray{"this", "that"}}}}}};
         const QJsonArray data{
-            QJsonObject{{"type", "seg"}, {"name", "Part one"}},
+            QJsonObject{{"type", "seg"}, {"name", "Part one"}, {"stat", 1}},
             QJsonObject{{"type", "vid"}, {"_id", QString::fromLatin1(kLesson.toHex())}, {"name", "Lesson"},
                         {"stat", 1}, {"time", 4000},
                         {"size", QJsonArray{m_clip.size() - ServiceTestbed::kMediaHeader, 0}},
                         {"cdn", QJsonArray{1, 0}}},
             QJsonObject{{"type", "txt"}, {"_id", QString::fromLatin1(kNotes.toHex())}, {"name", "Notes"},
                         {"stat", 1}, {"text", "<p>Read <a href='https://example.test/'>this</a>.</p>"}},
-            exam};
+            exam,
+            QJsonObject{{"type", "seg"}, {"name", "Part two"}, {"stat", 1}},
+            QJsonObject{{"type", "txt"}, {"_id", "5f00000000000000000000c3"}, {"name", "More notes"},
+                        {"stat", 1}, {"text", "<p>More</p>"}}};
         m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
         m_bed.fixture->Write(m_bed.fixture->GroupDir() + "/user.json", R"({"confs": 0, "exams": []})");
         QFile lesson(m_bed.CourseFolder() + "/" + kLesson.toHex() + ".quill");
@@ -173,6 +179,32 @@ private slots:
         QVERIFY2(m_bed.Start(), qPrintable(m_bed.Error()));
         m_clip = ServiceTestbed::ClipFile(4, QStringLiteral("160x120"));
         QVERIFY(!m_clip.isEmpty());
+    }
+
+    void rowAnnouncement_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<RowFacts>("facts");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("lesson") << "English" << RowFacts{1, "Lesson", "vid", 4} << "1. Lesson, video, 0:04 long";
+        QTest::newRow("notes without a time") << "English" << RowFacts{2, "Notes", "txt"} << "2. Notes, text";
+        QTest::newRow("locked talk") << "English" << RowFacts{3, "Talk", "aud", 3723, true}
+                                     << "3. Talk, audio, 1:02:03 long, locked";
+        QTest::newRow("passed exam, open") << "English" << RowFacts{4, "Quiz", "exm", 300, false, true, true}
+                                           << "4. Quiz, exam, 5:00 long, passed, open";
+        QTest::newRow("Farsi") << "Farsi" << RowFacts{1, "درس", "vid", 4, true} << "1. درس، ویدیو، مدت 0:04، قفل";
+    }
+    void rowAnnouncement()
+    {
+        QFETCH(QString, language);
+        QFETCH(RowFacts, facts);
+        QFETCH(QString, said);
+        QTranslator translator;
+        LoadTranslation(translator, language);
+        QVERIFY(!translator.isEmpty());
+        QApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&] { QApplication::removeTranslator(&translator); });
+        QCOMPARE(RowAnnouncement(facts), said);
     }
 
     void everyControlIsNamed_data()
