@@ -11,9 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
-#include <QThread>
-#include <QTemporaryDir>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 bool ServiceTestbed::Start(const QStringList &serverOptions)
 {
@@ -152,6 +152,31 @@ void ServiceTestbed::AddCourse(const Row &row)
     query.addBindValue(1000);
     if (!query.exec())
         qWarning("course row: %s", qPrintable(query.lastError().text()));
+}
+
+bool ServiceTestbed::AddLearnerCourse(const QByteArray &clip, int seconds)
+{
+    const QJsonObject exam{{"type", "exm"}, {"_id", CourseFixture::kOpenExam}, {"name", "Exam"}, {"stat", 1},
+                           {"exam", QJsonObject{{"mark", 50}, {"online", 1}, {"time", 5}}},
+                           {"items", QJsonArray{QJsonObject{{"_id", CourseFixture::kQuestions[0]}, {"desc", "Which?"},
+                                                            {"opts", QJsonArray{"this", "that"}}}}}};
+    const QJsonArray data{
+        QJsonObject{{"type", "seg"}, {"name", "Part one"}, {"stat", 1}},
+        QJsonObject{{"type", "vid"}, {"_id", kLesson}, {"name", "Lesson"}, {"stat", 1}, {"time", seconds * 1000},
+                    {"size", QJsonArray{clip.size() - kMediaHeader, 0}}, {"cdn", QJsonArray{1, 0}}},
+        QJsonObject{{"type", "txt"}, {"_id", kNotes}, {"name", "Notes"}, {"stat", 1},
+                    {"text", "<p>Read <a href='https://example.test/'>this</a>.</p>"}},
+        exam,
+        QJsonObject{{"type", "seg"}, {"name", "Part two"}, {"stat", 1}},
+        QJsonObject{{"type", "txt"}, {"_id", "5f00000000000000000000c3"}, {"name", "More notes"}, {"stat", 1},
+                    {"text", "<p>More</p>"}}};
+    fixture->Write(fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
+    fixture->Write(fixture->GroupDir() + "/user.json", R"({"confs": 0, "exams": []})");
+    QFile lesson(CourseFolder() + "/" + kLesson + ".quill");
+    if (!lesson.open(QIODevice::WriteOnly) || lesson.write(clip) != clip.size())
+        return false;
+    AddCourse(Row());
+    return true;
 }
 
 QVariant ServiceTestbed::Stored(const QString &column, const QByteArray &cid) const

@@ -50,6 +50,13 @@ public:
         QByteArray groupInfo = R"({"path":"stored"})";
     };
     void AddCourse(const Row &row);
+    // The fixture's course as a learner meets it, in two segments: a lesson
+    // of `seconds` whose clip is on disk already, notes, and an on-line exam
+    // of one question (option 0 is right) that starts at once; no exam
+    // passed. False when the lesson cannot be written.
+    static constexpr char kLesson[] = "5f00000000000000000000c1";
+    static constexpr char kNotes[] = "5f00000000000000000000c2";
+    bool AddLearnerCourse(const QByteArray &clip, int seconds);
     // A column of the course row, or of the group row for "user" and "linfo".
     QVariant Stored(const QString &column, const QByteArray &cid = FixtureCid()) const;
     QString CourseFolder() const;

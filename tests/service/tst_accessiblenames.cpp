@@ -46,8 +46,8 @@
 
 namespace {
 
-const QByteArray kLesson = QByteArray::fromHex("5f00000000000000000000c1");
-const QByteArray kNotes = QByteArray::fromHex("5f00000000000000000000c2");
+const QByteArray kLesson = QByteArray::fromHex(ServiceTestbed::kLesson);
+const QByteArray kNotes = QByteArray::fromHex(ServiceTestbed::kNotes);
 
 // Roles a screen reader can act on for each kind of control.
 bool RoleFits(QWidget *widget, QAccessible::Role role)
@@ -144,34 +144,6 @@ private:
             m_problems << screen + ": " + problem;
     }
 
-    // The fixture's course with a local lesson, notes and an on-line exam
-    // that starts at once; one download listed.
-    void PrepareCourse()
-    {
-        auto exam = QJsonObject{{"type", "exm"}, {"_id", CourseFixture::kOpenExam}, {"name", "Exam"}, {"stat", 1},
-                                {"exam", QJsonObject{{"mark", 50}, {"online", 1}, {"time", 5}}},
-                                {"items", QJsonArray{QJsonObject{{"_id", CourseFixture::kQuestions[0]},
-                                                                 {"desc", "Which?"},
-                                                                 {"opts", QJsonArray{"this", "that"}}}}}};
-        const QJsonArray data{
-            QJsonObject{{"type", "seg"}, {"name", "Part one"}, {"stat", 1}},
-            QJsonObject{{"type", "vid"}, {"_id", QString::fromLatin1(kLesson.toHex())}, {"name", "Lesson"},
-                        {"stat", 1}, {"time", 4000},
-                        {"size", QJsonArray{m_clip.size() - ServiceTestbed::kMediaHeader, 0}},
-                        {"cdn", QJsonArray{1, 0}}},
-            QJsonObject{{"type", "txt"}, {"_id", QString::fromLatin1(kNotes.toHex())}, {"name", "Notes"},
-                        {"stat", 1}, {"text", "<p>Read <a href='https://example.test/'>this</a>.</p>"}},
-            exam,
-            QJsonObject{{"type", "seg"}, {"name", "Part two"}, {"stat", 1}},
-            QJsonObject{{"type", "txt"}, {"_id", "5f00000000000000000000c3"}, {"name", "More notes"},
-                        {"stat", 1}, {"text", "<p>More</p>"}}};
-        m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
-        m_bed.fixture->Write(m_bed.fixture->GroupDir() + "/user.json", R"({"confs": 0, "exams": []})");
-        QFile lesson(m_bed.CourseFolder() + "/" + kLesson.toHex() + ".quill");
-        QVERIFY(lesson.open(QIODevice::WriteOnly) && lesson.write(m_clip) == m_clip.size());
-        m_bed.AddCourse(ServiceTestbed::Row());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -217,7 +189,7 @@ private slots:
     {
         QFETCH(QString, language);
         m_bed.Reset();
-        PrepareCourse();
+        QVERIFY(m_bed.AddLearnerCourse(m_clip, 4));
         m_problems.clear();
         m_config = std::make_unique<Config>();
         QTranslator translator;

@@ -1,15 +1,21 @@
 // The courses list's mark for waiting records, in the real window against
-// the real devserver: it counts the records the service refused, a click
-// sends them once the service is back, and what reaches the service is the
-// same as when the next start sends them.
+// the real devserver: after a lesson and an exam attempt whose records the
+// service refused it shows their count, a click sends them once the service
+// is back, and what reaches the service is the same as when the next start
+// sends them.
 
 #include "BUploads.h"
 #include "Config.h"
 #include "CourseFixture.h"
 #include "Languages.h"
 #include "Resources.h"
+#include "BLoad.h"
+#include "MExam.h"
+#include "SCourse.h"
 #include "SCourses.h"
 #include "ServiceTestbed.h"
+#include "WExam.h"
+#include "WQuestion.h"
 #include "WSide.h"
 #include "Win.h"
 
@@ -29,10 +35,8 @@ int QueuedRows()
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-QByteArray PlaybackLog()
-{
-    return QByteArray::fromHex(CourseFixture::kVideo) + QByteArray("\0\x02\0\x09", 4);
-}
+// Long enough that its playback log holds a stretch (more than 5 s).
+constexpr int kClipSeconds = 7;
 
 } // namespace
 
@@ -44,6 +48,7 @@ private:
     ServiceTestbed m_bed;
     std::unique_ptr<Config> m_config;
     QTranslator m_english;
+    QByteArray m_clip;
 
     // The upload log without the server's arrival times, one line per
     // record. Records sent together may arrive in either order, so the
@@ -59,24 +64,46 @@ private:
         return lines;
     }
 
-    // A lesson's playback log and an exam result are made while the service
-    // refuses records; then the service comes back. With clickMark the
-    // mark sends them, otherwise the next start does. logged: the upload log.
+    // A lesson played to its end and an exam attempt make their records
+    // while the service refuses them.
+    void LessonAndExam(Win &win)
+    {
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 20000);
+        SCourse *screen = win.Sidebar()->CourseScreen();
+        win.OpenItem(screen->FindItem(QByteArray::fromHex(ServiceTestbed::kLesson)));
+        QTRY_VERIFY_WITH_TIMEOUT(win.Playing(), 20000);
+        // To the end, so that both runs log the same stretch.
+        QTRY_VERIFY_WITH_TIMEOUT(!win.Playing(), 30000);
+
+        auto *exam = qobject_cast<WExam *>(screen->FindItem(QByteArray::fromHex(CourseFixture::kOpenExam)));
+        QVERIFY(exam);
+        win.OpenItem(exam); // the lesson's log goes now
+        QTest::mouseClick(win.ExamPage()->StartButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
+        win.ExamPage()->Questions().at(0)->Option(0)->click();
+        QTest::mouseClick(win.ExamPage()->EndButton(), Qt::LeftButton);
+        QVERIFY(!exam->Running());
+    }
+
+    // The records of LessonAndExam wait; then the service comes back. With
+    // clickMark the mark sends them, otherwise the next start does.
+    // logged: the upload log.
     void RefusedThenSent(bool clickMark, QList<QByteArray> &logged)
     {
         m_bed.Reset();
-        m_bed.AddCourse(ServiceTestbed::Row());
+        QVERIFY(m_bed.AddLearnerCourse(m_clip, kClipSeconds));
         m_bed.SetFaults(R"({"faults":[{"kind":110,"status":503},{"kind":111,"status":503}]})");
         auto win = std::make_unique<Win>();
         BUploads *mark = win->Sidebar()->Courses()->UploadsMark();
         QVERIFY(mark && !mark->isVisible());
 
-        win->Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win->CourseName(), QStringLiteral("Course one"), 20000);
-        win->Upload(-1, PlaybackLog(), false);
-        win->Upload(-2, ServiceTestbed::PassingExamResult(), false);
-        // Both sends refused: the records stay and the mark counts them.
-        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Requests("POST", "/").size(), 3, 20000);
+        LessonAndExam(*win);
+        if (QTest::currentTestFailed())
+            return;
+        // Both sends refused (after the course request and the exam's
+        // check): the records stay and the mark counts them.
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Requests("POST", "/").size(), 4, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(mark->toolTip().startsWith("2 records wait to be sent, the oldest for "), 20000);
         QCOMPARE(QueuedRows(), 2);
         QCOMPARE(mark->accessibleName(), mark->toolTip());
@@ -126,6 +153,8 @@ private slots:
         m_config = std::make_unique<Config>();
         QVERIFY(LoadTranslation(m_english, QStringLiteral("English")));
         QApplication::installTranslator(&m_english);
+        m_clip = ServiceTestbed::ClipFile(kClipSeconds, QStringLiteral("96x64"));
+        QVERIFY(!m_clip.isEmpty());
     }
 
     void waitingText_data()
@@ -167,8 +196,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(clicked.size(), 2);
-        QVERIFY(clicked.at(0).contains("\"kind\":110") || clicked.at(1).contains("\"kind\":110"));
-        QVERIFY(clicked.at(0).contains("\"kind\":111") || clicked.at(1).contains("\"kind\":111"));
+        const QByteArray both = clicked.join('\n');
+        QVERIFY2(both.contains("\"kind\":110,") && both.contains("\"spans\":[[0,1]]"), both.constData());
+        QVERIFY2(both.contains("\"kind\":111,") && both.contains("\"correct\":1,"), both.constData());
         QCOMPARE(clicked, restarted);
     }
 };
