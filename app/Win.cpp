@@ -116,6 +116,8 @@ Win::Win(ExamClock *examClock)
             activateWindow();
     });
     Platform::Get().SetSleepPolicy(false);
+    connect(&m_progress, &ProgressSaves::WatchedChanged, this, &Win::ShowWatched);
+    Platform::Get().WatchSleep(this, [this] { m_progress.Save(); });
     startTimer(1000);
     unsetCursor();
 }

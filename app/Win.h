@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "PictureFetcher.h"
 #include "PlaybackPositions.h"
+#include "ProgressSaves.h"
 #include "UploadQueue.h"
 #include "WExam.h"
 #include "WMedia.h"
@@ -92,6 +93,7 @@ public:
     WContent *CurrentItem() const { return m_currentItem; }
     WMedia *CurrentMedia() const { return m_currentMedia; }
     const PlaybackPositions &Positions() const { return m_positions; }
+    ProgressSaves &Progress() { return m_progress; }
     bool ExamRunning() const;
     // An update notice waiting for the open item to close (kNoError: none).
     int HeldUpdateNotice() const { return m_heldUpdateNotice; }
@@ -117,6 +119,8 @@ private:
     void OnStarted(const MediaItem &item, int width, int height);
     void OnLoading(double fraction, const QString &text);
     void OnPlaying(int seconds, bool afterSeek);
+    // The watched units of item id changed: its row and the position bar.
+    void ShowWatched(const QByteArray &id, const QByteArray &units);
     // Volume in percent, from the control: stored and handed to the engine.
     void ApplyGain(int volume);
     bool SeekButton(Qt::MouseButton button);
@@ -174,6 +178,7 @@ private:
     std::unique_ptr<ExamClock> m_systemClock;
     MExam *m_examPage;
     PlaybackPositions m_positions;
+    ProgressSaves m_progress{m_positions};
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;
     // Last, so it goes first: it calls into everything above.

@@ -56,6 +56,7 @@ void Win::OpenItem(WContent *item)
         // Offline downloads pause while it plays; when the worker is writing
         // this very item, this waits until it has let go of the file.
         m_downloads->SetPaused(true, engineItem.id);
+        m_progress.Begin(engineItem.id);
         m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
         m_text->Show(text->NameKey(), text->Text(), text->PictureFolder());
@@ -74,6 +75,7 @@ bool Win::SetPlaying(int mode)
     m_main->Activity(true);
     m_playing = m_decoder->TogglePause(mode);
     m_main->Foot()->ShowPlaying(m_playing);
+    m_progress.SetPlaying(m_playing && MediaCurrent());
     // The system never sleeps while the program runs; the display stays on
     // while a video plays.
     const bool video = m_playing && m_currentMedia && !m_currentMedia->Item().audio;
@@ -145,6 +147,15 @@ void Win::OnPlaying(int seconds, bool afterSeek)
     m_main->Foot()->ShowPosition(m_positions.Position());
 }
 
+void Win::ShowWatched(const QByteArray &id, const QByteArray &units)
+{
+    if (!m_currentMedia || m_currentMedia->Id() != id)
+        return;
+    m_currentMedia->SetWatched(units);
+    if (MediaCurrent())
+        m_main->Foot()->Position()->SetWatched(units);
+}
+
 void Win::OnEngineError(int code, int value, const QString &text)
 {
     SaveAndStop(false, false);
@@ -161,6 +172,8 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
     if (m_currentItem) {
         m_currentItem->SetCurrent(false);
         if (MediaCurrent()) {
+            m_progress.Finish();
+            m_main->Foot()->Position()->SetWatched(QByteArray());
             const QByteArray payload = m_positions.SaveAndStop(m_currentMedia->Item().id);
             m_main->Foot()->ShowPosition(0);
             if (!payload.isEmpty())

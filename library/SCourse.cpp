@@ -4,6 +4,7 @@
 #include "RowLook.h"
 #include "WExam.h"
 #include "WMedia.h"
+#include "WatchedStore.h"
 #include "WSegment.h"
 #include "WText.h"
 
@@ -52,6 +53,7 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     };
 
     const QString dataFolder = QDir(courseFolder).filePath(QStringLiteral("data"));
+    const QHash<QByteArray, QByteArray> watched = WatchedStore::ReadAll();
     for (const OutlineItem &outlined : outline.items) {
         addSegmentsUpTo(outlined.segment);
         WSegment *segment = outlined.segment >= 0 ? segments[outlined.segment] : nullptr;
@@ -60,8 +62,11 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
         // Made in its final place: moving a row later restyles all of its widgets.
         QWidget *parent = segment ? segment->Body() : m_content;
         WContent *item = nullptr;
-        if (entry.IsMedia())
-            item = new WMedia(entry, outlined.number, segment, prerequisite, this, parent);
+        if (entry.IsMedia()) {
+            auto *media = new WMedia(entry, outlined.number, segment, prerequisite, this, parent);
+            media->SetWatched(watched.value(media->Id()));
+            item = media;
+        }
         else if (entry.type == EntryType::Exam)
             item = new WExam(entry, outlined.number, segment, prerequisite, this, outlined.passed, parent);
         else

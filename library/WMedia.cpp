@@ -7,11 +7,15 @@
 #include "SCourse.h"
 #include "WAction.h"
 #include "WDialog.h"
+#include "WatchedMark.h"
+#include "WatchedUnits.h"
 
 #include <QFileInfo>
 #include <QGestureEvent>
 #include <QMenu>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTapAndHoldGesture>
 
@@ -144,4 +148,20 @@ bool WMedia::event(QEvent *event)
         }
     }
     return WContent::event(event);
+}
+
+void WMedia::SetWatched(const QByteArray &units)
+{
+    const double watched = WatchedUnits::WatchedFraction(units, Seconds());
+    if (watched == m_watched)
+        return;
+    m_watched = watched;
+    update();
+}
+
+void WMedia::paintEvent(QPaintEvent *event)
+{
+    WContent::paintEvent(event);
+    QPainter painter(this);
+    PaintWatchedMark(painter, LayoutWatchedMark(width(), height(), layout()->contentsMargins().left(), m_watched));
 }

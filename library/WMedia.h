@@ -38,8 +38,14 @@ public:
     // Runs the menu at pos (screen coordinates) until it closes.
     void Menu(const QPoint &pos);
 
+    // The watched units (WatchedUnits) of the item; the row shows their
+    // share of its duration.
+    void SetWatched(const QByteArray &units);
+    double WatchedFraction() const { return m_watched; }
+
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool MenuOffersDownload() const;
@@ -52,4 +58,5 @@ private:
     qint64 m_sizes[2];
     int m_masks[2];
     QVector<Chapter> m_chapters;
+    double m_watched = 0;
 };

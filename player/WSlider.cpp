@@ -11,6 +11,7 @@
 
 #include "Colors.h"
 #include "SClickable.h"
+#include "WatchedUnits.h"
 
 GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded, const QVector<Chapter> *chapters)
 {
@@ -31,6 +32,25 @@ GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded, 
     if (width - 1 >= left)
         layout.segments.append({left, width - 1});
     return layout;
+}
+
+QVector<GrooveSegment> LayoutWatched(int width, int maximum, const QByteArray &units)
+{
+    QVector<GrooveSegment> runs;
+    const double perSecond = double(width) / qMax(maximum, 1);
+    for (int start = 0; start < maximum; start += WatchedUnits::kUnitSeconds) {
+        if (!WatchedUnits::Has(units, start / WatchedUnits::kUnitSeconds))
+            continue;
+        const int left = qRound(start * perSecond);
+        const int right = qRound(qMin(start + WatchedUnits::kUnitSeconds, maximum) * perSecond) - 1;
+        if (right < left)
+            continue;
+        if (!runs.isEmpty() && runs.last().right + 1 >= left)
+            runs.last().right = right;
+        else
+            runs.append({left, right});
+    }
+    return runs;
 }
 
 int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x)
@@ -58,8 +78,10 @@ static QStyle *ClickableStyle()
 }
 
 WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
-    : QSlider(Qt::Horizontal, parent), m_played(Colors::Accent)
+    : QSlider(Qt::Horizontal, parent), m_played(Colors::Accent), m_watchedColor(Colors::Accent)
 {
+    // Subtle: a faint line under the groove, not a second played bar.
+    m_watchedColor.setAlpha(150);
     setStyle(ClickableStyle());
     setFocusPolicy(Qt::NoFocus);
     setRange(minimum, maximum);
@@ -69,6 +91,12 @@ WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
 void WSlider::SetDownloaded(int t)
 {
     m_downloaded = maximum() == 0 ? 0.0 : double(t) / maximum();
+    update();
+}
+
+void WSlider::SetWatched(const QByteArray &units)
+{
+    m_watched = units;
     update();
 }
 
@@ -105,6 +133,8 @@ void WSlider::paintEvent(QPaintEvent *)
         fill(segment.left, qMin(end, layout.downloaded), m_downloadedColor);
         fill(segment.left, qMin(end, layout.played), m_played);
     }
+    for (const GrooveSegment &run : LayoutWatched(width(), maximum(), m_watched))
+        painter.fillRect(QRect(run.left, top + 2, run.right - run.left + 1, 1), m_watchedColor);
 
     QStyleOptionSlider option;
     initStyleOption(&option);

@@ -25,6 +25,10 @@ struct GrooveLayout
 GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded,
                           const QVector<Chapter> *chapters);
 
+// The columns under watched units (WatchedUnits) of an item of `maximum`
+// seconds, merged into runs.
+QVector<GrooveSegment> LayoutWatched(int width, int maximum, const QByteArray &units);
+
 // Index of the chapter whose mark lies at or before column x, -1 before the
 // first mark or without chapters.
 int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x);
@@ -43,6 +47,10 @@ public:
     void SetDownloaded(int t);
     double Downloaded() const { return m_downloaded; }
 
+    // The watched units of the item, marked under the groove.
+    void SetWatched(const QByteArray &units);
+    QByteArray Watched() const { return m_watched; }
+
     // The list must outlive the slider or be replaced first; nullptr: none.
     void SetChapters(const QVector<Chapter> *chapters);
 
@@ -59,5 +67,7 @@ private:
     QColor m_track{"#555"};
     QColor m_downloadedColor{"#CCC"};
     QColor m_played;
+    QColor m_watchedColor;
     double m_downloaded = 1.0;
+    QByteArray m_watched;
 };
