@@ -7,8 +7,11 @@
 //                     queued with that body, its position saved;
 //   "graded N"        attempt N was graded (its record is queued by then);
 //   "dialog <text> [<button>]"  a dialog was shown; its first button is clicked.
-// QL_LEARN picks the part ("exams" or "dialog"); QL_FIRST_ATTEMPT numbers the
-// first attempt of this run.
+//   "at N watched <hex>"  the open lesson reached second N; the position bar
+//                     marks those watched units (only with QL_LEARN=positions,
+//                     where the learner just listens).
+// QL_LEARN picks the part ("exams", "dialog" or "positions"); QL_FIRST_ATTEMPT
+// numbers the first attempt of this run.
 
 #include "BLoad.h"
 #include "ExamAttempts.h"
@@ -19,7 +22,9 @@
 #include "MLoad.h"
 #include "WLogo.h"
 #include "WMain.h"
+#include "WFoot.h"
 #include "WMedia.h"
+#include "WSlider.h"
 #include "WSide.h"
 #include "Startup.h"
 #include "WDialog.h"
@@ -188,6 +193,20 @@ void TakeExam(int &attempt)
     }
 }
 
+// Each new second of the open lesson, with the units its bar marks.
+void ReportPosition(int &last)
+{
+    Win *win = Win::Instance();
+    if (!win || !win->CurrentMedia() || win->CurrentItem() != win->CurrentMedia() || !win->Positions().Reported())
+        return;
+    const int position = win->Positions().Position();
+    if (position == last)
+        return;
+    last = position;
+    Say("at " + QByteArray::number(position) + " watched "
+        + win->PlayerArea()->Foot()->Position()->Watched().toHex());
+}
+
 void StartSteps()
 {
     const QByteArray part = qgetenv("QL_LEARN");
@@ -199,6 +218,12 @@ void StartSteps()
         QObject::connect(steps, &QTimer::timeout, [looping] {
             if (looping())
                 AnswerDialog();
+        });
+    } else if (part == "positions") {
+        auto last = std::make_shared<int>(-1);
+        QObject::connect(steps, &QTimer::timeout, [looping, last] {
+            if (looping())
+                ReportPosition(*last);
         });
     } else if (part == "exams") {
         auto attempt = std::make_shared<int>(qEnvironmentVariableIntValue("QL_FIRST_ATTEMPT"));
