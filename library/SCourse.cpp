@@ -1,5 +1,6 @@
 #include "SCourse.h"
 
+#include "BButton.h"
 #include "CourseDocuments.h"
 #include "RowLook.h"
 #include "WExam.h"
@@ -17,6 +18,21 @@ SCourse::SCourse(MainWindow *win, DownloadList *downloads, QWidget *parent)
     , m_win(win)
     , m_downloads(downloads)
 {
+    m_unwatchedButton = new BButton(QStringLiteral("unwatched"), tr("Unwatched Only"), 18, 30);
+    m_unwatchedButton->setCheckable(true);
+    TitleRow()->insertWidget(TitleRow()->indexOf(SearchButton()) + 1, m_unwatchedButton);
+    connect(m_unwatchedButton, &BButton::toggled, this, &SCourse::SetUnwatchedOnly);
+}
+
+void SCourse::SetUnwatchedOnly(bool on)
+{
+    m_unwatchedOnly = on;
+    m_unwatchedButton->setChecked(on);
+    m_unwatchedButton->SetIcon(on ? QStringLiteral("unwatched_on") : QStringLiteral("unwatched"));
+    for (WSearch *row : qAsConst(m_rows))
+        if (auto *segment = qobject_cast<WSegment *>(row))
+            segment->SetUnwatchedOnly(on);
+    Search(m_searchText);
 }
 
 void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const QJsonArray &data,
@@ -40,6 +56,7 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     QVector<WSegment *> segments;
     for (const ContentEntry &entry : outline.segments) {
         auto *segment = new WSegment(entry, m_content);
+        segment->SetUnwatchedOnly(m_unwatchedOnly);
         segments.append(segment);
     }
     // Segments go into the layout where they stand in the course, between
@@ -81,11 +98,15 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     }
     addSegmentsUpTo(segments.size() - 1);
     layout->addStretch();
+    m_searchText.clear();
+    if (m_unwatchedOnly)
+        Search(m_searchText);
     show();
 }
 
 void SCourse::Search(const QString &text)
 {
+    m_searchText = text;
     for (WSearch *row : qAsConst(m_rows))
         row->Search(text);
 }

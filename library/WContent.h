@@ -53,6 +53,8 @@ public:
     void ApplySearch() { SetShown(m_searchShows); }
 
 protected:
+    // Whether a filter other than the search text hides the row.
+    virtual bool FilteredOut() const { return false; }
     // Asks the main window to open this item.
     void Open();
     void mouseReleaseEvent(QMouseEvent *event) override;

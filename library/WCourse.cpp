@@ -10,7 +10,9 @@
 #include "TextPictures.h"
 #include "WAction.h"
 #include "WDialog.h"
+#include "CourseProgress.h"
 #include "DeferredLabel.h"
+#include "WProgressLine.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -59,6 +61,25 @@ void Confirm(WCourse *card, const QString &text, const QString &yes, void (WCour
     });
     dialog->SetText(text, true);
 }
+}
+
+void WCourse::SetProgress(const CourseProgress &progress)
+{
+    const bool shown = progress.watchedSeconds > 0;
+    if (!shown && !m_progressLine)
+        return;
+    if (!m_progressLine) {
+        m_progressLabel = new QLabel(this);
+        m_progressLabel->setObjectName("time");
+        m_progressLine = new WProgressLine(this);
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        column->insertWidget(1, m_progressLabel);
+        column->insertWidget(2, m_progressLine);
+    }
+    m_progressLabel->setText(DirectionMark() + tr("Watched %1%.").arg(progress.Percent()));
+    m_progressLine->SetFraction(progress.Fraction());
+    m_progressLabel->setVisible(shown);
+    m_progressLine->setVisible(shown);
 }
 
 WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, const QString &path,

@@ -159,9 +159,15 @@ void WMedia::SetWatched(const QByteArray &units)
     update();
 }
 
+bool WMedia::FilteredOut() const
+{
+    return Course() && Course()->UnwatchedOnly() && m_watched >= kWatchedThrough;
+}
+
 void WMedia::paintEvent(QPaintEvent *event)
 {
     WContent::paintEvent(event);
     QPainter painter(this);
-    PaintWatchedMark(painter, LayoutWatchedMark(width(), height(), layout()->contentsMargins().left(), m_watched));
+    const WatchedMark mark = LayoutWatchedMark(width(), height(), layout()->contentsMargins().left(), m_watched);
+    PaintWatchedMark(painter, layoutDirection() == Qt::RightToLeft ? MirrorWatchedMark(mark, width()) : mark);
 }

@@ -45,6 +45,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Watched through while the course shows unwatched lessons only.
+    bool FilteredOut() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -25,6 +25,14 @@ WatchedMark LayoutWatchedMark(int width, int height, int margin, double fraction
     return mark;
 }
 
+WatchedMark MirrorWatchedMark(const WatchedMark &mark, int width)
+{
+    const auto mirrored = [width](const QRect &r) {
+        return r.isEmpty() ? r : QRect(width - r.left() - r.width(), r.top(), r.width(), r.height());
+    };
+    return {mirrored(mark.bar), mirrored(mark.tick)};
+}
+
 void PaintWatchedMark(QPainter &painter, const WatchedMark &mark)
 {
     const QColor accent(Colors::Accent);

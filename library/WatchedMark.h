@@ -18,4 +18,7 @@ inline constexpr double kWatchedThrough = 0.9;
 
 // The mark of a row of width × height, inset by the row's side margin.
 WatchedMark LayoutWatchedMark(int width, int height, int margin, double fraction);
+// The same mark for a right-to-left row: the bar grows from the right and
+// the tick sits in the right margin.
+WatchedMark MirrorWatchedMark(const WatchedMark &mark, int width);
 void PaintWatchedMark(QPainter &painter, const WatchedMark &mark);

@@ -145,6 +145,14 @@
     </message>
 </context>
 <context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>عرض الدروس التي لم تُشاهد بعد فقط</translation>
+    </message>
+</context>
+<context>
     <name>SCourses</name>
     <message>
         <source>Add Course</source>
@@ -366,6 +374,11 @@
     <message>
         <source>Support Page</source>
         <translation>صفحة دعم الحزمة</translation>
+    </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تمت مشاهدة %1%</translation>
     </message>
 </context>
 <context>

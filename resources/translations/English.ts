@@ -149,6 +149,13 @@
     </message>
 </context>
 <context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translation>Show only lessons not watched yet</translation>
+    </message>
+</context>
+<context>
     <name>SCourses</name>
     <message>
         <source>Add Course</source>
@@ -358,6 +365,10 @@
     <message>
         <source>Support Page</source>
         <translation>Package Support Page</translation>
+    </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translation>%1% watched</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,13 @@
     </message>
 </context>
 <context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translation>فقط درس‌هایی که هنوز دیده نشده‌اند</translation>
+    </message>
+</context>
+<context>
     <name>SCourses</name>
     <message>
         <source>Add Course</source>
@@ -370,6 +377,10 @@
     <message>
         <source>Support Page</source>
         <translation>صفحه پشتیبانی بسته</translation>
+    </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translation>%1% دیده شده</translation>
     </message>
 </context>
 <context>

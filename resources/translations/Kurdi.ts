@@ -149,6 +149,14 @@
     </message>
 </context>
 <context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تەنها ئەو وانانەی هێشتا نەبینراون</translation>
+    </message>
+</context>
+<context>
     <name>SCourses</name>
     <message>
         <source>Add Course</source>
@@ -370,6 +378,11 @@
     <message>
         <source>Support Page</source>
         <translation>پەڕەی پشتگیریی پاکێج</translation>
+    </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>%1% بینراوە</translation>
     </message>
 </context>
 <context>

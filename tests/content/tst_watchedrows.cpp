@@ -9,7 +9,9 @@
 #include "Config.h"
 #include "Database.h"
 #include "Resources.h"
+#include "BButton.h"
 #include "SCourse.h"
+#include "WSegment.h"
 #include "WMedia.h"
 #include "WatchedMark.h"
 #include "WatchedStore.h"
@@ -117,9 +119,71 @@ private slots:
         QCOMPARE(AccentColumns(neverImage), 0);
         QCOMPARE(AccentPixelsIn(neverImage, tick.tick.adjusted(-1, -1, 1, 1)), 0);
 
+        // Right to left, the bar grows from the right.
+        partly->setLayoutDirection(Qt::RightToLeft);
+        const QImage mirrored = partly->grab().toImage();
+        QCOMPARE(AccentColumns(mirrored), barColumns);
+        QCOMPARE(mirrored.pixelColor(partly->width() - 1 - margin, mirrored.height() - 1), QColor(Colors::Accent));
+        QVERIFY(mirrored.pixelColor(margin, mirrored.height() - 1) != QColor(Colors::Accent));
+        partly->setLayoutDirection(Qt::LeftToRight);
+
         // A save while it plays moves the bar on.
         partly->SetWatched(WatchedUnits::FromStretches({{0, 12}}));
         QCOMPARE(AccentColumns(partly->grab().toImage()), qRound((partly->width() - 2 * margin) * 0.6));
+    }
+
+    // The toggle by the search hides lessons watched through, and segments
+    // left with none; texts stay, and the search still applies.
+    void unwatchedOnlyHidesLessonsWatchedThrough()
+    {
+        const QJsonArray data = QJsonDocument::fromJson(R"([
+          {"type": "seg", "name": "Seen Part", "stat": 1},
+          {"type": "vid", "_id": "000000000000000000000011", "name": "Seen", "stat": 1, "time": 100000, "cdn": [1]},
+          {"type": "seg", "name": "Mixed Part", "stat": 1},
+          {"type": "vid", "_id": "000000000000000000000012", "name": "Nearly", "stat": 1, "time": 100000, "cdn": [1]},
+          {"type": "vid", "_id": "000000000000000000000013", "name": "Half", "stat": 1, "time": 100000, "cdn": [1]},
+          {"type": "txt", "_id": "000000000000000000000014", "name": "Notes", "stat": 1, "time": 1}
+        ])").array();
+        WatchedStore::Save(QByteArray::fromHex("000000000000000000000011"), WatchedUnits::FromStretches({{0, 20}}));
+        WatchedStore::Save(QByteArray::fromHex("000000000000000000000012"), WatchedUnits::FromStretches({{0, 18}}));
+        WatchedStore::Save(QByteArray::fromHex("000000000000000000000013"), WatchedUnits::FromStretches({{0, 10}}));
+        SCourse course(&m_win, nullptr);
+        course.Build(m_dir.path(), QJsonObject{{"name", "Course"}}, data, QJsonObject{});
+        course.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&course));
+        const auto shown = [&course] {
+            QStringList titles;
+            for (WSearch *row : course.TopRows()) {
+                if (row->isHidden())
+                    continue;
+                if (auto *segment = qobject_cast<WSegment *>(row)) {
+                    segment->SetExpanded(true);
+                    titles << segment->Name();
+                }
+            }
+            for (WContent *item : course.Items())
+                if (item->isVisibleTo(&course))
+                    titles << item->Title();
+            return titles;
+        };
+        const QStringList everything{"Seen Part", "Mixed Part", "Seen", "Nearly", "Half", "Notes"};
+        QCOMPARE(shown(), everything);
+
+        QTest::mouseClick(course.UnwatchedButton(), Qt::LeftButton);
+        QVERIFY(course.UnwatchedOnly());
+        QCOMPARE(course.UnwatchedButton()->IconName(), QStringLiteral("unwatched_on"));
+        QCOMPARE(shown(), (QStringList{"Mixed Part", "Half", "Notes"}));
+        course.Search(QStringLiteral("notes"));
+        QCOMPARE(shown(), (QStringList{"Mixed Part", "Notes"}));
+        // A segment whose title matches still shows, without its watched lessons.
+        course.Search(QStringLiteral("seen part"));
+        QCOMPARE(shown(), (QStringList{"Seen Part"}));
+
+        course.Search(QString());
+        QTest::mouseClick(course.UnwatchedButton(), Qt::LeftButton);
+        QVERIFY(!course.UnwatchedOnly());
+        QCOMPARE(course.UnwatchedButton()->IconName(), QStringLiteral("unwatched"));
+        QCOMPARE(shown(), everything);
     }
 };
 

@@ -1,10 +1,14 @@
 #include "CoursesFixture.h"
+#include "Colors.h"
 #include "Config.h"
 #include "Database.h"
 #include "Deployment.h"
 #include "SCourses.h"
 #include "WCourse.h"
 #include "WLoad.h"
+#include "WProgressLine.h"
+#include "WatchedStore.h"
+#include "WatchedUnits.h"
 
 #include <QDir>
 #include <QImage>
@@ -116,6 +120,49 @@ private slots:
         QVERIFY(screen.Reload());
         QVERIFY(screen.isVisible() && screen.isEnabled());
         QCOMPARE(VisibleNames(screen), (QStringList{"algebra", "biology", ""}));
+    }
+
+    // Watched time over media time: drafts, items without a server and texts
+    // do not count; a course with nothing watched shows no progress.
+    void cardsShowTheWatchedShareOfTheirMedia()
+    {
+        const char *data = R"([
+          {"type": "vid", "_id": "0000000000000000000000b1", "stat": 1, "time": 60000, "cdn": [1]},
+          {"type": "aud", "_id": "0000000000000000000000b2", "stat": 1, "time": 40900, "cdn": [1]},
+          {"type": "vid", "_id": "0000000000000000000000b3", "stat": 0, "time": 60000, "cdn": [1]},
+          {"type": "vid", "_id": "0000000000000000000000b4", "stat": 1, "time": 60000, "cdn": []},
+          {"type": "txt", "_id": "0000000000000000000000b5", "stat": 1, "time": 10}])";
+        AddCourse(kLid, kCidA, Info("Algebra", "numbers"), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", "cells"), "/b", 30);
+        QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE courses SET data = '%1'").arg(QString::fromLatin1(data))));
+        // 0-30 s of the first; all of the second (40 s); the draft and the
+        // one without a server are watched but do not count.
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b1"), WatchedUnits::FromStretches({{0, 6}}));
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b2"), WatchedUnits::FromStretches({{0, 9}}));
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b3"), WatchedUnits::FromStretches({{0, 12}}));
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b4"), WatchedUnits::FromStretches({{0, 12}}));
+        QVERIFY(QSqlQuery().exec("UPDATE courses SET data = '[]' WHERE cid = x'0000000000000000000000b2'"));
+
+        SCourses screen(&m_window);
+        screen.resize(400, 600);
+        QVERIFY(screen.Reload());
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        WCourse *biology = screen.Cards().at(0);
+        WCourse *algebra = screen.Cards().at(1);
+        QCOMPARE(biology->ProgressLine(), nullptr);
+        QVERIFY(algebra->ProgressLine() && algebra->ProgressLine()->isVisible());
+        QCOMPARE(algebra->ProgressLine()->Fraction(), 0.7);
+        QVERIFY(algebra->ProgressLabel()->text().endsWith(QStringLiteral("Watched 70%.")));
+
+        // Painted: the accent fills 70% of the line, the track the rest.
+        WProgressLine *line = algebra->ProgressLine();
+        const QImage image = algebra->grab().toImage();
+        const int y = line->geometry().center().y();
+        int filled = 0;
+        for (int x = line->x(); x <= line->geometry().right(); ++x)
+            filled += image.pixelColor(x, y) == QColor(Colors::Accent);
+        QCOMPARE(filled, qRound(line->width() * 0.7));
+        QCOMPARE(image.pixelColor(line->geometry().right(), y), QColor("#555"));
     }
 
     void databaseErrorGoesToTheWindow()
