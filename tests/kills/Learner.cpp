@@ -9,7 +9,8 @@
 //   "dialog <text> [<button>]"  a dialog was shown; its first button is clicked.
 //   "at N watched <hex>"  the open lesson reached second N; the position bar
 //                     marks those watched units (only with QL_LEARN=positions,
-//                     where the learner just listens).
+//                     where the learner just listens; with QL_LEAVE_AT=N and
+//                     QL_LEAVE_TO=<item id> it opens that item at second N).
 // QL_LEARN picks the part ("exams", "dialog" or "positions"); QL_FIRST_ATTEMPT
 // numbers the first attempt of this run.
 
@@ -205,6 +206,8 @@ void ReportPosition(int &last)
     last = position;
     Say("at " + QByteArray::number(position) + " watched "
         + win->PlayerArea()->Foot()->Position()->Watched().toHex());
+    if (qEnvironmentVariableIsSet("QL_LEAVE_AT") && position >= qEnvironmentVariableIntValue("QL_LEAVE_AT"))
+        win->OpenItem(win->Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(qgetenv("QL_LEAVE_TO"))));
 }
 
 void StartSteps()
