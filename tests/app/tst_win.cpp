@@ -13,7 +13,10 @@
 #include "MVideoG.h"
 #include "MError.h"
 #include "MText.h"
+#include "LinuxPlatform.h"
 #include "Platform.h"
+#include "WatchedStore.h"
+#include "WatchedUnits.h"
 #include "Resources.h"
 #include "SCourse.h"
 #include "SSettings.h"
@@ -338,6 +341,46 @@ private slots:
 
     // A click on a row gives the focus to the sidebar's list; the arrows
     // still seek and change the volume, and do not scroll the list.
+    // While a lesson plays its position and watched units are saved every ten
+    // seconds and when the system is about to sleep; the row and the position
+    // bar show the units saved.
+    void lessonIsSavedWhilePlayingAndBeforeSleep()
+    {
+        struct SleepyPlatform : LinuxPlatform
+        {
+            void WatchSleep(QObject *, std::function<void()> aboutToSleep) override { sleep = aboutToSleep; }
+            std::function<void()> sleep;
+        } platform;
+        Platform::Install(&platform);
+        auto win = NewWindow();
+        QVERIFY(platform.sleep);
+        QSqlQuery(QStringLiteral("DELETE FROM metas"));
+        SCourse *screen = BuildCourse(*win);
+        auto *lesson = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        const QTimer &saveTimer = win->Progress().Timer();
+        QCOMPARE(saveTimer.interval(), 10000);
+        win->Rate(35); // four times the speed: seven seconds in under two
+        win->OpenItem(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 7, 20000);
+        QVERIFY(saveTimer.isActive());
+        win->SetPlaying(0);
+        QVERIFY(!saveTimer.isActive());
+
+        platform.sleep();
+        const int position = win->Positions().Position();
+        QCOMPARE(PlaybackPositions::ReadPosition(kVideo), position);
+        const QByteArray units = WatchedStore::Read(kVideo);
+        QVERIFY(WatchedUnits::Has(units, 0));
+        QCOMPARE(win->PlayerArea()->Foot()->Position()->Watched(), units);
+        QCOMPARE(lesson->WatchedFraction(), WatchedUnits::WatchedFraction(units, kClipSeconds));
+
+        win->SetPlaying(1);
+        QVERIFY(saveTimer.isActive());
+        win->close();
+        QVERIFY(!saveTimer.isActive());
+        Platform::Install(nullptr);
+    }
+
     void arrowsActAfterClickingASidebarRow()
     {
         auto win = NewWindow();
