@@ -221,8 +221,6 @@ private slots:
 
         QWidget *column = screen.Body()->widget();
         const int width = column->width();
-        const int settled = column->heightForWidth(width);
-        QTRY_COMPARE(column->height(), settled);
         QWidget atOnce(&screen);
         atOnce.hide();
         auto *layout = new QVBoxLayout(&atOnce);
@@ -235,7 +233,13 @@ private slots:
             layout->addWidget(card);
         }
         layout->addStretch();
-        QCOMPARE(atOnce.heightForWidth(width), settled);
+        // Styled as the list's cards are once the event loop has polished them.
+        atOnce.ensurePolished();
+        const int settled = atOnce.heightForWidth(width);
+        // The last cards made may still wait for their polish, which sets
+        // their fonts: the column reaches its height once they have it.
+        QTRY_COMPARE_WITH_TIMEOUT(column->heightForWidth(width), settled, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(column->height(), settled, 20000);
 
         screen.Search(QStringLiteral("course 0"));
         QVERIFY(screen.Cards().last()->isVisibleTo(&screen));
@@ -244,7 +248,7 @@ private slots:
         QTRY_VERIFY(!screen.Body()->verticalScrollBar()->isVisible());
         screen.Search(QString());
         QTRY_VERIFY_WITH_TIMEOUT(screen.Cards().at(50)->DescriptionMeasured(), 20000);
-        QTRY_COMPARE(column->height(), settled);
+        QTRY_COMPARE_WITH_TIMEOUT(column->height(), settled, 20000);
     }
 
     void searchMatchesNamesAndDescriptionMarkup()
