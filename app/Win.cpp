@@ -175,6 +175,7 @@ void Win::ConnectControls()
     connect(foot->Gain()->Slider(), &QSlider::valueChanged, this, &Win::ApplyGain);
     connect(foot->Rate()->Slider(), &QSlider::valueChanged, this, &Win::Rate);
     connect(foot->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
+    connect(foot->BookmarkButton(), &QPushButton::clicked, this, &Win::AddBookmark);
     connect(m_main->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
 
     MError *error = m_main->ErrorOverlay();

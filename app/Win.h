@@ -52,6 +52,8 @@ public:
     void Course(const QByteArray &lid, const QByteArray &cid) override;
     void OpenItem(WContent *item) override;
     void DeleteMediaFiles(WMedia *media) override;
+    void OpenMediaAt(WMedia *media, int second) override;
+    void BookmarksChanged(WMedia *media) override;
     void CloseCourse(int code, int detail, const QString &text) override;
     bool DbError(const QSqlError &error) override;
     QByteArray Lid() const override { return m_course.Lid(); }
@@ -61,6 +63,9 @@ public:
     // Ends every opening attempt; a non-zero code is shown on the error
     // overlay and ends the opening.
     void FinishOpen(int code, int detail, const QString &text);
+    // Asks for a note and bookmarks the current second of the open lesson
+    // (the bookmark key and the control bar's button).
+    void AddBookmark();
     // mode -1 toggles, 0 pauses, 1 plays; returns whether it now plays.
     bool SetPlaying(int mode);
     // Plays at (step + 5) / 10 and shows it; warns once about fast rates.
@@ -178,6 +183,8 @@ private:
     std::unique_ptr<ExamClock> m_systemClock;
     MExam *m_examPage;
     PlaybackPositions m_positions;
+    // Where the next media item opens instead of its resume point (-1: there).
+    int m_openAt = -1;
     ProgressSaves m_progress{m_positions};
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;

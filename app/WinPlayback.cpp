@@ -57,7 +57,8 @@ void Win::OpenItem(WContent *item)
         // this very item, this waits until it has let go of the file.
         m_downloads->SetPaused(true, engineItem.id);
         m_progress.Begin(engineItem.id);
-        m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
+        m_main->Foot()->Position()->SetBookmarks(media->Bookmarks());
+        m_decoder->Open(engineItem, m_openAt >= 0 ? m_openAt : PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
         m_text->Show(text->NameKey(), text->Text(), text->PictureFolder());
         m_main->ShowText();
@@ -174,6 +175,7 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
         if (MediaCurrent()) {
             m_progress.Finish();
             m_main->Foot()->Position()->SetWatched(QByteArray());
+            m_main->Foot()->Position()->SetBookmarks({});
             const QByteArray payload = m_positions.SaveAndStop(m_currentMedia->Item().id);
             m_main->Foot()->ShowPosition(0);
             if (!payload.isEmpty())

@@ -1,6 +1,7 @@
 #include "SCourse.h"
 
 #include "BButton.h"
+#include "BookmarkStore.h"
 #include "CourseDocuments.h"
 #include "RowLook.h"
 #include "WExam.h"
@@ -71,6 +72,7 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
 
     const QString dataFolder = QDir(courseFolder).filePath(QStringLiteral("data"));
     const QHash<QByteArray, QByteArray> watched = WatchedStore::ReadAll();
+    const QHash<QByteArray, QVector<Bookmark>> bookmarks = BookmarkStore::ReadAll();
     for (const OutlineItem &outlined : outline.items) {
         addSegmentsUpTo(outlined.segment);
         WSegment *segment = outlined.segment >= 0 ? segments[outlined.segment] : nullptr;
@@ -82,6 +84,7 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
         if (entry.IsMedia()) {
             auto *media = new WMedia(entry, outlined.number, segment, prerequisite, this, parent);
             media->SetWatched(watched.value(media->Id()));
+            media->SetBookmarks(bookmarks.value(media->Id()));
             item = media;
         }
         else if (entry.type == EntryType::Exam)

@@ -6,6 +6,7 @@
 
 struct ContentEntry;
 class QLabel;
+class QVBoxLayout;
 class SCourse;
 class WExam;
 class WSegment;
@@ -40,6 +41,7 @@ public:
     QLabel *DescriptionLabel();
     // Makes the row's widgets unless they exist.
     void EnsureRow();
+    bool HasRow() const { return m_nameLabel; }
     // The row's labels, made on first use. The time label is null when the
     // item has no time.
     QLabel *NameLabel();
@@ -53,6 +55,8 @@ public:
     void ApplySearch() { SetShown(m_searchShows); }
 
 protected:
+    // The row's widgets were just made (never from the constructor).
+    virtual void OnRowMade(QVBoxLayout *) {}
     // Whether a filter other than the search text hides the row.
     virtual bool FilteredOut() const { return false; }
     // Asks the main window to open this item.

@@ -1,5 +1,7 @@
 #include "WCourse.h"
 
+#include "BookmarkStore.h"
+#include "CourseDocuments.h"
 #include "CourseFiles.h"
 #include "Deployment.h"
 #include "JsonText.h"
@@ -241,8 +243,28 @@ void WCourse::DeleteFiles()
     DeleteCourseFiles(m_path);
 }
 
+// The media items of the course row (lid, cid), from its data document.
+static QVector<QByteArray> CourseMediaIds(const QByteArray &lid, const QByteArray &cid)
+{
+    QVector<QByteArray> ids;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT data FROM courses WHERE lid=? AND cid=?"));
+    query.addBindValue(lid);
+    query.addBindValue(cid);
+    if (!query.exec() || !query.next())
+        return ids;
+    for (const QJsonValue &value : ParseArray(query.value(0).toByteArray())) {
+        const ContentEntry entry = ReadEntry(value.toObject());
+        if (entry.IsMedia())
+            ids.append(entry.id);
+    }
+    return ids;
+}
+
 void WCourse::DeleteCourse()
 {
+    // The bookmarks go with the course; the files' deletion keeps them.
+    BookmarkStore::RemoveItems(CourseMediaIds(m_lid, m_cid));
     QSqlQuery query;
     query.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
     query.addBindValue(m_lid);

@@ -5,7 +5,9 @@
 #include "CourseDocuments.h"
 #include "MainWindow.h"
 #include "SCourse.h"
+#include "BookmarkNote.h"
 #include "WAction.h"
+#include "WBookmarkRow.h"
 #include "WDialog.h"
 #include "WatchedMark.h"
 #include "WatchedUnits.h"
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTapAndHoldGesture>
+#include <QVBoxLayout>
 
 WMedia::WMedia(const ContentEntry &entry, int number, WSegment *segment, WExam *prerequisite, SCourse *course,
                QWidget *parent)
@@ -170,4 +173,88 @@ void WMedia::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const WatchedMark mark = LayoutWatchedMark(width(), height(), layout()->contentsMargins().left(), m_watched);
     PaintWatchedMark(painter, layoutDirection() == Qt::RightToLeft ? MirrorWatchedMark(mark, width()) : mark);
+}
+
+void WMedia::SetBookmarks(const QVector<Bookmark> &bookmarks)
+{
+    m_bookmarks = bookmarks;
+    if (HasRow())
+        ShowBookmarkRows();
+}
+
+void WMedia::AddBookmark(int second, const QString &note)
+{
+    if (BookmarkStore::Add(Id(), second, note))
+        ReloadBookmarks();
+}
+
+void WMedia::RenameBookmark(qint64 key, const QString &note)
+{
+    if (BookmarkStore::Rename(key, note))
+        ReloadBookmarks();
+}
+
+void WMedia::DeleteBookmark(qint64 key)
+{
+    if (BookmarkStore::Remove(key))
+        ReloadBookmarks();
+}
+
+void WMedia::AskRenameBookmark(qint64 key)
+{
+    for (const Bookmark &bookmark : qAsConst(m_bookmarks)) {
+        if (bookmark.key != key)
+            continue;
+        QString note = bookmark.note;
+        // The course may be rebuilt while the dialog is open; then the row is gone.
+        QPointer<WMedia> self(this);
+        if (AskBookmarkNote(window(), tr("Rename Bookmark"), note) && self)
+            RenameBookmark(key, note);
+        return;
+    }
+}
+
+void WMedia::ReloadBookmarks()
+{
+    SetBookmarks(BookmarkStore::Read(Id()));
+    if (Course() && Course()->Window())
+        Course()->Window()->BookmarksChanged(this);
+}
+
+void WMedia::OnRowMade(QVBoxLayout *)
+{
+    if (!m_bookmarks.isEmpty())
+        ShowBookmarkRows();
+}
+
+void WMedia::ShowBookmarkRows()
+{
+    if (!m_bookmarkBox) {
+        if (m_bookmarks.isEmpty())
+            return;
+        m_bookmarkBox = new QWidget(this);
+        auto *box = new QVBoxLayout(m_bookmarkBox);
+        box->setContentsMargins(0, 2, 0, 0);
+        box->setSpacing(0);
+        // Right under the row, above the description.
+        static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_bookmarkBox);
+    }
+    // A row may be the one whose menu is still running.
+    for (WBookmarkRow *row : qAsConst(m_bookmarkRows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_bookmarkRows.clear();
+    for (const Bookmark &bookmark : qAsConst(m_bookmarks)) {
+        auto *row = new WBookmarkRow(bookmark, m_bookmarkBox);
+        connect(row, &WBookmarkRow::Jump, this, [this](int second) {
+            if (Course() && Course()->Window())
+                Course()->Window()->OpenMediaAt(this, second);
+        });
+        connect(row, &WBookmarkRow::RenameAsked, this, &WMedia::AskRenameBookmark);
+        connect(row, &WBookmarkRow::DeleteAsked, this, &WMedia::DeleteBookmark);
+        m_bookmarkBox->layout()->addWidget(row);
+        m_bookmarkRows.append(row);
+    }
+    m_bookmarkBox->setVisible(!m_bookmarks.isEmpty());
 }

@@ -53,6 +53,31 @@ QVector<GrooveSegment> LayoutWatched(int width, int maximum, const QByteArray &u
     return runs;
 }
 
+QVector<int> LayoutBookmarks(int width, int maximum, const QVector<Bookmark> &bookmarks)
+{
+    QVector<int> columns;
+    const double perSecond = double(width) / qMax(maximum, 1);
+    for (const Bookmark &bookmark : bookmarks)
+        columns.append(qBound(0, qRound(bookmark.second * perSecond), qMax(0, width - kBookmarkTickWidth)));
+    return columns;
+}
+
+int BookmarkAt(int width, int maximum, const QVector<Bookmark> &bookmarks, int x)
+{
+    constexpr int kReach = 3;
+    const QVector<int> columns = LayoutBookmarks(width, maximum, bookmarks);
+    int found = -1;
+    int nearest = kReach + 1;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int distance = qAbs(columns[i] + kBookmarkTickWidth / 2 - x);
+        if (distance < nearest) {
+            nearest = distance;
+            found = i;
+        }
+    }
+    return found;
+}
+
 int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x)
 {
     if (maximum <= 0)
@@ -100,6 +125,12 @@ void WSlider::SetWatched(const QByteArray &units)
     update();
 }
 
+void WSlider::SetBookmarks(const QVector<Bookmark> &bookmarks)
+{
+    m_bookmarks = bookmarks;
+    update();
+}
+
 void WSlider::SetChapters(const QVector<Chapter> *chapters)
 {
     m_chapters = chapters;
@@ -108,6 +139,16 @@ void WSlider::SetChapters(const QVector<Chapter> *chapters)
 
 bool WSlider::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = BookmarkAt(width(), maximum(), m_bookmarks, help->x());
+        if (index >= 0) {
+            const Bookmark &bookmark = m_bookmarks[index];
+            QToolTip::showText(help->globalPos(), bookmark.note.isEmpty() ? BookmarkTime(bookmark.second) : bookmark.note,
+                               this);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip && m_chapters && !m_chapters->isEmpty()) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int index = ChapterAt(width(), maximum(), *m_chapters, help->x());
@@ -135,6 +176,8 @@ void WSlider::paintEvent(QPaintEvent *)
     }
     for (const GrooveSegment &run : LayoutWatched(width(), maximum(), m_watched))
         painter.fillRect(QRect(run.left, top + 2, run.right - run.left + 1, 1), m_watchedColor);
+    for (int column : LayoutBookmarks(width(), maximum(), m_bookmarks))
+        painter.fillRect(QRect(column, top - 4, kBookmarkTickWidth, 10), BookmarkColor());
 
     QStyleOptionSlider option;
     initStyleOption(&option);

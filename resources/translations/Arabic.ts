@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>ملاحظة (اختيارية)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -330,6 +338,19 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>حذف العلامة</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تغيير اسم العلامة</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -422,6 +443,11 @@
 <context>
     <name>WFoot</name>
     <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>إضافة علامة (B)</translation>
+    </message>
+    <message>
         <source>Open Sidebar</source>
         <translation>فتح الشريط الجانبي</translation>
     </message>
@@ -489,6 +515,11 @@
         <source>Delete File</source>
         <translation>حذف الملف</translation>
     </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تغيير اسم العلامة</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>
@@ -510,6 +541,11 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>إضافة علامة</translation>
+    </message>
     <message>
         <source>Close</source>
         <translation>إغلاق</translation>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translation>Note (optional)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -321,6 +328,17 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translation>Delete Bookmark</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>Rename Bookmark</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -412,6 +430,10 @@
 <context>
     <name>WFoot</name>
     <message>
+        <source>Add Bookmark</source>
+        <translation>Add Bookmark (B)</translation>
+    </message>
+    <message>
         <source>Open Sidebar</source>
         <translation>Open Slidebar</translation>
     </message>
@@ -479,6 +501,10 @@
         <source>Delete File</source>
         <translation>Delete File</translation>
     </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>Rename Bookmark</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>
@@ -500,6 +526,10 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Add Bookmark</source>
+        <translation>Add Bookmark</translation>
+    </message>
     <message>
         <source>Close</source>
         <translation>Close</translation>

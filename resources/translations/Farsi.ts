@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fa">
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translation>یادداشت (اختیاری)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -333,6 +340,17 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translation>حذف نشانک</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>تغییر نام نشانک</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -424,6 +442,10 @@
 <context>
     <name>WFoot</name>
     <message>
+        <source>Add Bookmark</source>
+        <translation>افزودن نشانک (B)</translation>
+    </message>
+    <message>
         <source>Open Sidebar</source>
         <translation>باز کردن نوار کناری</translation>
     </message>
@@ -491,6 +513,10 @@
         <source>Delete File</source>
         <translation>حذف فایل</translation>
     </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>تغییر نام نشانک</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>
@@ -512,6 +538,10 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Add Bookmark</source>
+        <translation>افزودن نشانک</translation>
+    </message>
     <message>
         <source>Close</source>
         <translation>بستن</translation>

@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ckb">
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تێبینی (ئارەزوومەندانە)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -334,6 +342,19 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>سڕینەوەی نیشانە</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>گۆڕینی ناوی نیشانە</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Cancel</source>
@@ -426,6 +447,11 @@
 <context>
     <name>WFoot</name>
     <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>زیادکردنی نیشانە (B)</translation>
+    </message>
+    <message>
         <source>Open Sidebar</source>
         <translation>کردنەوەی شریتی لاتەنیشت</translation>
     </message>
@@ -493,6 +519,11 @@
         <source>Delete File</source>
         <translation>سڕینەوەی فایل</translation>
     </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>گۆڕینی ناوی نیشانە</translation>
+    </message>
 </context>
 <context>
     <name>WPane</name>
@@ -514,6 +545,11 @@
 </context>
 <context>
     <name>Win</name>
+    <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>زیادکردنی نیشانە</translation>
+    </message>
     <message>
         <source>Close</source>
         <translation>داخستن</translation>
