@@ -1,4 +1,5 @@
 #include "CoursesFixture.h"
+#include "BookmarkStore.h"
 #include "Colors.h"
 #include "Config.h"
 #include "Database.h"
@@ -534,6 +535,53 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(deleted.count(), 0); // not while the dialog is still closing
         QTRY_COMPARE(deleted.count(), 1);
+    }
+
+    // Bookmarks outlive "Delete Files" and go with "Delete Course", only
+    // those of the deleted course's media.
+    void bookmarksStayWithTheFilesAndGoWithTheCourse()
+    {
+        const QString folder = m_dir->filePath("course");
+        QVERIFY(QDir().mkpath(folder));
+        AddCourse(kLid, kCidA, Info("Algebra", ""), folder, 20);
+        AddCourse(kLid, kCidB, Info("Biology", ""), "/b", 10);
+        const auto setData = [](const QByteArray &cid, const char *data) {
+            QSqlQuery query;
+            query.prepare("UPDATE courses SET data = ? WHERE cid = ?");
+            query.addBindValue(QByteArray(data));
+            query.addBindValue(cid);
+            QVERIFY(query.exec());
+        };
+        setData(kCidA, R"([{"type": "vid", "_id": "0000000000000000000000d1", "stat": 1, "cdn": [1]},
+                           {"type": "aud", "_id": "0000000000000000000000d2", "stat": 1, "cdn": [1]}])");
+        setData(kCidB, R"([{"type": "vid", "_id": "0000000000000000000000d3", "stat": 1, "cdn": [1]}])");
+        const QByteArray video = QByteArray::fromHex("0000000000000000000000d1");
+        const QByteArray audio = QByteArray::fromHex("0000000000000000000000d2");
+        const QByteArray other = QByteArray::fromHex("0000000000000000000000d3");
+        QVERIFY(BookmarkStore::Add(video, 12, "proof"));
+        QVERIFY(BookmarkStore::Add(audio, 3, QString()));
+        QVERIFY(BookmarkStore::Add(other, 40, "cells"));
+        QFile media(folder + "/0000000000000000000000d1.quill");
+        QVERIFY(media.open(QIODevice::WriteOnly));
+        media.close();
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        WCourse *algebra = screen.Cards().first();
+        QCOMPARE(algebra->NameKey(), QString("algebra"));
+
+        QVERIFY(ChooseMenuEntry(algebra, "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
+        QVERIFY(!QFileInfo::exists(media.fileName()));
+        QCOMPARE(BookmarkStore::Read(video).size(), 1);
+        QCOMPARE(BookmarkStore::Read(audio).size(), 1);
+
+        QVERIFY(ChooseMenuEntry(algebra, "Delete Course"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Course"));
+        QCOMPARE(PathInDatabase(kCidA), QString("<no row>"));
+        QVERIFY(BookmarkStore::Read(video).isEmpty());
+        QVERIFY(BookmarkStore::Read(audio).isEmpty());
+        QCOMPARE(BookmarkStore::Read(other).size(), 1);
+        QCOMPARE(BookmarkStore::Read(other).first().note, QString("cells"));
     }
 
     void addedPackageAppearsInTheList()
