@@ -183,8 +183,10 @@ private:
     std::unique_ptr<ExamClock> m_systemClock;
     MExam *m_examPage;
     PlaybackPositions m_positions;
-    // Where the next media item opens instead of its resume point (-1: there).
+    // Where the next media item opens instead of its resume point (-1: there),
+    // and where the one opening seeks once it has started.
     int m_openAt = -1;
+    int m_seekOnStart = -1;
     ProgressSaves m_progress{m_positions};
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;

@@ -18,9 +18,10 @@ void Win::AddBookmark()
     // The second the user asked for, not the one when the dialog closes.
     const int second = m_positions.Position();
     QPointer<WMedia> media = m_currentMedia;
-    QString note;
-    if (AskBookmarkNote(this, tr("Add Bookmark"), note) && media)
-        media->AddBookmark(second, note);
+    AskBookmarkNote(this, tr("Add Bookmark"), QString(), [media, second](const QString &note) {
+        if (media)
+            media->AddBookmark(second, note);
+    });
 }
 
 void Win::OpenMediaAt(WMedia *media, int second)

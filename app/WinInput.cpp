@@ -95,8 +95,7 @@ bool Win::HandleKey(QKeyEvent *event)
         m_main->Foot()->Gain()->SetValue(-1, true);
         return true;
     case KeyAction::Bookmark:
-        // After this key press has been handled: the note's dialog runs its own loop.
-        QMetaObject::invokeMethod(this, &Win::AddBookmark, Qt::QueuedConnection);
+        AddBookmark();
         return true;
     case KeyAction::None:
         break;

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 bool Win::ExamRunning() const
 {
     return m_currentExam && m_currentExam->Running();
@@ -58,7 +60,9 @@ void Win::OpenItem(WContent *item)
         m_downloads->SetPaused(true, engineItem.id);
         m_progress.Begin(engineItem.id);
         m_main->Foot()->Position()->SetBookmarks(media->Bookmarks());
-        m_decoder->Open(engineItem, m_openAt >= 0 ? m_openAt : PlaybackPositions::ReadPosition(engineItem.id));
+        // The engine resumes only away from the end; a jump seeks once started.
+        m_seekOnStart = m_openAt;
+        m_decoder->Open(engineItem, m_openAt >= 0 ? 0 : PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
         m_text->Show(text->NameKey(), text->Text(), text->PictureFolder());
         m_main->ShowText();
@@ -123,6 +127,8 @@ void Win::OnStarted(const MediaItem &item, int width, int height)
     // The control bar starts every item with nothing downloaded; what the
     // engine found on disk while opening may have been reported before.
     m_main->Foot()->Position()->SetDownloaded(m_decoder->DownloadedUpTo());
+    if (m_seekOnStart >= 0)
+        m_decoder->Seek(std::exchange(m_seekOnStart, -1));
 }
 
 void Win::OnLoading(double fraction, const QString &text)

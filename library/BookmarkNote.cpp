@@ -25,11 +25,12 @@ BookmarkNoteDialog::BookmarkNoteDialog(const QString &title, const QString &note
     layout->addWidget(buttons);
 }
 
-bool AskBookmarkNote(QWidget *parent, const QString &title, QString &note)
+void AskBookmarkNote(QWidget *parent, const QString &title, const QString &note,
+                     std::function<void(const QString &)> done)
 {
-    BookmarkNoteDialog dialog(title, note, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    note = dialog.Field()->text().trimmed();
-    return true;
+    auto *dialog = new BookmarkNoteDialog(title, note, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [dialog, done] { done(dialog->Field()->text().trimmed()); });
+    dialog->open();
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 
 // The small dialog that asks for a bookmark's note: one line, empty allowed,
@@ -18,5 +20,7 @@ private:
     QLineEdit *m_field;
 };
 
-// Runs the dialog until it closes; false when the user cancelled it.
-bool AskBookmarkNote(QWidget *parent, const QString &title, QString &note);
+// Opens the dialog over parent without blocking (it deletes itself when it
+// closes); done gets the note when the user accepts it.
+void AskBookmarkNote(QWidget *parent, const QString &title, const QString &note,
+                     std::function<void(const QString &)> done);

@@ -205,11 +205,12 @@ void WMedia::AskRenameBookmark(qint64 key)
     for (const Bookmark &bookmark : qAsConst(m_bookmarks)) {
         if (bookmark.key != key)
             continue;
-        QString note = bookmark.note;
         // The course may be rebuilt while the dialog is open; then the row is gone.
         QPointer<WMedia> self(this);
-        if (AskBookmarkNote(window(), tr("Rename Bookmark"), note) && self)
-            RenameBookmark(key, note);
+        AskBookmarkNote(window(), tr("Rename Bookmark"), bookmark.note, [self, key](const QString &note) {
+            if (self)
+                self->RenameBookmark(key, note);
+        });
         return;
     }
 }

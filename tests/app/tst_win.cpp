@@ -5,6 +5,9 @@
 // proxy port that nothing listens on, so an item without a local file stays
 // opening, retrying, for as long as a test needs.
 
+#include "BookmarkNote.h"
+#include "BookmarkStore.h"
+#include "WBookmarkRow.h"
 #include "Config.h"
 #include "Database.h"
 #include "Decoder.h"
@@ -143,6 +146,28 @@ int StoredPosition(const QByteArray &id)
     return query.exec() && query.next() ? query.value(0).toInt() : -1;
 }
 
+// Answers the open bookmark note dialog with note; false when none is open.
+bool AnswerNote(const QString &note)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<BookmarkNoteDialog *>(widget);
+        if (dialog && dialog->isVisible()) {
+            dialog->Field()->setText(note);
+            dialog->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+QVector<int> BookmarkSeconds(const QVector<Bookmark> &bookmarks)
+{
+    QVector<int> seconds;
+    for (const Bookmark &bookmark : bookmarks)
+        seconds.append(bookmark.second);
+    return seconds;
+}
+
 // Every sound byte the engine hands to the device, as float stereo samples.
 // Shared with the sound thread, which may outlive a test's locals.
 struct SoundTap
@@ -254,6 +279,7 @@ private slots:
         QTest::newRow("right") << int(Qt::Key_Right) << int(KeyAction::Forward);
         QTest::newRow("up") << int(Qt::Key_Up) << int(KeyAction::Louder);
         QTest::newRow("down") << int(Qt::Key_Down) << int(KeyAction::Quieter);
+        QTest::newRow("b") << int(Qt::Key_B) << int(KeyAction::Bookmark);
         QTest::newRow("a") << int(Qt::Key_A) << int(KeyAction::None);
     }
     void keyTable()
@@ -320,8 +346,9 @@ private slots:
             {Qt::Key_Left, "ab", 0, false},        {Qt::Key_Right, "ab", 2, false},
             {Qt::Key_Space, "a b", 2, false},      {Qt::Key_BracketLeft, "a[b", 2, false},
             {Qt::Key_BracketRight, "a]b", 2, false}, {Qt::Key_Escape, "ab", 1, false},
-            {Qt::Key_MediaPlay, "ab", 1, true},
+            {Qt::Key_B, "abb", 2, false},          {Qt::Key_MediaPlay, "ab", 1, true},
         };
+        QSqlQuery(QStringLiteral("DELETE FROM bookmarks"));
         for (const auto &typed : keys) {
             const QString name = QKeySequence(typed.key).toString();
             field->setText("ab");
@@ -336,6 +363,59 @@ private slots:
             QVERIFY2(gain->value() == volume && rate->value() == step, qPrintable(name));
             QVERIFY2(win->Playing() == (playing != typed.playingToggles), qPrintable(name));
         }
+        QVERIFY(!AnswerNote(QStringLiteral("typed")));
+        QVERIFY(BookmarkStore::Read(kVideo).isEmpty());
+        win->close();
+    }
+
+    // The key and the control bar's button bookmark the current second with
+    // the note given; the position bar shows the lesson's bookmarks while it
+    // is open. A bookmark row opens its lesson when another item is open and
+    // plays from the bookmark, not from the resume point; with the lesson
+    // open it seeks.
+    void bookmarksAddAndJump()
+    {
+        auto win = NewWindow();
+        QSqlQuery(QStringLiteral("DELETE FROM bookmarks"));
+        SCourse *screen = BuildCourse(*win);
+        auto *lesson = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        WSlider *bar = win->PlayerArea()->Foot()->Position();
+        win->OpenItem(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 2, 20000);
+        win->SetPlaying(0);
+        const int early = win->Positions().Position();
+
+        QTest::keyClick(win.get(), Qt::Key_B);
+        QVERIFY(AnswerNote(QStringLiteral("from the key")));
+        QTest::mouseClick(win->PlayerArea()->Foot()->BookmarkButton(), Qt::LeftButton);
+        QVERIFY(AnswerNote(QString()));
+        const QVector<Bookmark> stored = BookmarkStore::Read(kVideo);
+        QCOMPARE(BookmarkSeconds(stored), (QVector<int>{early, early}));
+        QCOMPARE(stored[0].note, QStringLiteral("from the key"));
+        QCOMPARE(stored[1].note, QString());
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{early, early}));
+        QCOMPARE(lesson->BookmarkRows().size(), 2);
+        lesson->AddBookmark(15, QStringLiteral("late"));
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{early, early, 15}));
+
+        win->OpenItem(screen->FindItem(kText));
+        QVERIFY(bar->Bookmarks().isEmpty());
+        QCOMPARE(PlaybackPositions::ReadPosition(kVideo), early);
+        QSignalSpy playing(win->Engine(), &Decoder::Playing);
+        QTest::mouseClick(lesson->BookmarkRows()[2], Qt::LeftButton);
+        QCOMPARE(win->CurrentItem(), lesson);
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{early, early, 15}));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 15, 20000);
+        // A seek to 15 (the clip is too short for a resume point), and no
+        // second played on the way there.
+        const auto reports = Reports(playing);
+        QVERIFY(reports.contains(qMakePair(15, true)));
+        for (const auto &report : reports)
+            QVERIFY2(report.first <= early + 1 || report.first >= 15, qPrintable(QString::number(report.first)));
+
+        QTest::mouseClick(lesson->BookmarkRows()[0], Qt::LeftButton);
+        QCOMPARE(win->CurrentItem(), lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() <= early + 2, 20000);
         win->close();
     }
 

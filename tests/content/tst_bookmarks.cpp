@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -54,19 +53,23 @@ QStringList RowTexts(const WMedia *media)
     return texts;
 }
 
-// Answers the next note dialog with note (cancels it when note is null).
-void AnswerNoteDialog(const QString &note)
+// Answers the open note dialog with note (cancels it when note is null);
+// false when none is open.
+bool AnswerNoteDialog(const QString &note)
 {
-    QTimer::singleShot(0, [note] {
-        auto *dialog = qobject_cast<BookmarkNoteDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<BookmarkNoteDialog *>(widget);
+        if (!dialog || !dialog->isVisible())
+            continue;
         if (note.isNull()) {
             dialog->reject();
-            return;
+        } else {
+            dialog->Field()->setText(note);
+            dialog->accept();
         }
-        dialog->Field()->setText(note);
-        dialog->accept();
-    });
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -257,11 +260,11 @@ private slots:
         QCOMPARE(menu.actions().size(), 2);
         QCOMPARE(menu.actions()[0]->text(), QString("Rename Bookmark"));
         QCOMPARE(menu.actions()[1]->text(), QString("Delete Bookmark"));
-        AnswerNoteDialog(QString());
         menu.actions()[0]->trigger();
+        QVERIFY(AnswerNoteDialog(QString()));
         QCOMPARE(BookmarkStore::Read(kLesson)[0].note, QString("intro"));
-        AnswerNoteDialog(R"(the "main" idea)");
         menu.actions()[0]->trigger();
+        QVERIFY(AnswerNoteDialog(R"(the "main" idea)"));
         QCOMPARE(BookmarkStore::Read(kLesson)[0].key, intro);
         QCOMPARE(BookmarkStore::Read(kLesson)[0].note, QString(R"(the "main" idea)"));
         QCOMPARE(RowTexts(lesson), (QStringList{R"(0:30 the "main" idea)", "1:15 "}));
