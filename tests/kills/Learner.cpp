@@ -11,10 +11,13 @@
 //                     marks those watched units (only with QL_LEARN=positions,
 //                     where the learner just listens; with QL_LEAVE_AT=N and
 //                     QL_LEAVE_TO=<item id> it opens that item at second N).
+//   "bookmarked N"    with QL_BOOKMARK_AT=N, the learner pressed the bookmark
+//                     key at second N and gave the note a note.
 // QL_LEARN picks the part ("exams", "dialog" or "positions"); QL_FIRST_ATTEMPT
 // numbers the first attempt of this run.
 
 #include "BLoad.h"
+#include "BookmarkNote.h"
 #include "ExamAttempts.h"
 #include "MExam.h"
 #include "SCourse.h"
@@ -36,6 +39,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -206,6 +210,17 @@ void ReportPosition(int &last)
     last = position;
     Say("at " + QByteArray::number(position) + " watched "
         + win->PlayerArea()->Foot()->Position()->Watched().toHex());
+    static bool bookmarked = false;
+    if (!bookmarked && qEnvironmentVariableIsSet("QL_BOOKMARK_AT")
+        && position >= qEnvironmentVariableIntValue("QL_BOOKMARK_AT")) {
+        bookmarked = true;
+        QTest::keyClick(win, Qt::Key_B);
+        if (auto *dialog = win->findChild<BookmarkNoteDialog *>()) {
+            dialog->Field()->setText(QStringLiteral("a learner's \"note\""));
+            dialog->accept();
+            Say("bookmarked " + QByteArray::number(position));
+        }
+    }
     if (qEnvironmentVariableIsSet("QL_LEAVE_AT") && position >= qEnvironmentVariableIntValue("QL_LEAVE_AT"))
         win->OpenItem(win->Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(qgetenv("QL_LEAVE_TO"))));
 }

@@ -1,7 +1,7 @@
-// The progress saves change nothing the program sends: the same session (open
-// the lesson, listen to 30 s of it, leave it for a text) runs once with saves
-// ten times a second and once with no periodic save at all, each against its
-// own devserver. Compared: the upload log's records (kind, group, course,
+// The progress saves and bookmarks change nothing the program sends: the same
+// session (open the lesson, listen to 30 s of it, leave it for a text) runs
+// once with saves ten times a second and a bookmark added at second 12, and
+// once with no periodic save and no bookmark, each against its own devserver. Compared: the upload log's records (kind, group, course,
 // media and spans; the server's arrival time left out) and the request log
 // (method, scheme, host, path, query, status and kind of every request;
 // sorted, since the update check and the course request race each other; the
@@ -21,6 +21,7 @@ namespace {
 constexpr int kLeaveAt = 30;
 constexpr int kSaveOften = 100;
 constexpr int kSaveNever = 1 << 30;
+constexpr int kBookmarkAt = 12;
 
 QVariant StoredPosition(const ServedCourse &served)
 {
@@ -72,11 +73,13 @@ class TestSameRequests : public QObject
     ServedCourse m_never;
 
     // The session; at second 20 the saved position is what the periodic
-    // saves left (null without them).
-    void RunSession(ServedCourse &served, int saveEveryMs, QVariant &savedAt20)
+    // saves left (null without them). With bookmark, the learner adds one.
+    void RunSession(ServedCourse &served, int saveEveryMs, bool bookmark, QVariant &savedAt20)
     {
         ProgramRun program(served.Profile());
         ListenToLesson(program, saveEveryMs);
+        if (bookmark)
+            program.SetEnv(QStringLiteral("QL_BOOKMARK_AT"), QString::number(kBookmarkAt));
         program.SetEnv(QStringLiteral("QL_LEAVE_AT"), QString::number(kLeaveAt));
         program.SetEnv(QStringLiteral("QL_LEAVE_TO"), QString::fromLatin1(kCourseText));
         QVERIFY(program.Start(qEnvironmentVariable("QL_LEARNER")));
@@ -101,15 +104,19 @@ private slots:
     void savesAddNoRequestAndChangeNoByte()
     {
         QVariant oftenAt20, neverAt20;
-        RunSession(m_often, kSaveOften, oftenAt20);
+        RunSession(m_often, kSaveOften, true, oftenAt20);
         if (QTest::currentTestFailed())
             return;
-        RunSession(m_never, kSaveNever, neverAt20);
+        RunSession(m_never, kSaveNever, false, neverAt20);
         if (QTest::currentTestFailed())
             return;
         // The saves did run in one session and not in the other.
         QVERIFY2(oftenAt20.isValid() && oftenAt20.toInt() >= 10, qPrintable(oftenAt20.toString()));
         QVERIFY2(!neverAt20.isValid() || neverAt20.isNull(), qPrintable(neverAt20.toString()));
+        // The bookmark was stored in one session only.
+        const QVariant bookmark = m_often.Profile().Query(QStringLiteral("SELECT note FROM bookmarks"));
+        QCOMPARE(bookmark.toString(), QStringLiteral("a learner's \"note\""));
+        QVERIFY(!m_never.Profile().Query(QStringLiteral("SELECT note FROM bookmarks")).isValid());
 
         const QStringList records = UploadRecords(m_often);
         QCOMPARE(records, UploadRecords(m_never));
