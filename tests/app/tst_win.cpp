@@ -23,7 +23,11 @@
 #include "Resources.h"
 #include "SCourse.h"
 #include "SSettings.h"
+#include "Startup.h"
 #include "WContent.h"
+#include "WCourse.h"
+#include "WProgressLine.h"
+#include "SCourses.h"
 #include "WDialog.h"
 #include "WExam.h"
 #include "WFoot.h"
@@ -135,6 +139,14 @@ QJsonArray CourseData(qint64 mediaSize)
     QJsonObject text{{"_id", QString::fromLatin1(kText.toHex())}, {"type", "txt"}, {"name", "Notes"},
                      {"stat", 1}, {"text", "<p>Notes</p>"}};
     return QJsonArray{video, exam, remote, text};
+}
+
+// With QL_SCREENSHOTS=<folder> the pictures of the docs are saved there.
+void SaveScreenshot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        QVERIFY(window->grab().save(QDir(folder).filePath(name + QStringLiteral("-english.png"))));
 }
 
 // The stored "metas" position of id; -1 when there is no row.
@@ -416,6 +428,73 @@ private slots:
         QTest::mouseClick(lesson->BookmarkRows()[0], Qt::LeftButton);
         QCOMPARE(win->CurrentItem(), lesson);
         QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() <= early + 2, 20000);
+        win->close();
+    }
+
+    // What was watched and bookmarked shows on the course's card, in the
+    // content tree and on the open lesson's position bar. (The pictures of
+    // the docs are taken here.)
+    void progressAndBookmarksOnScreen()
+    {
+        // The look start-up gives the program, left to right as for English;
+        // the other tests keep the toolkit's own.
+        const QString testName = QCoreApplication::applicationName();
+        const QPalette palette = QApplication::palette();
+        PrepareApplication();
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(palette);
+            QCoreApplication::setApplicationName(testName);
+        });
+        m_config = std::make_unique<Config>();
+        m_config->ltr = true;
+        auto win = std::make_unique<Win>();
+        win->resize(900, 600);
+        QSqlQuery(QStringLiteral("DELETE FROM bookmarks"));
+        QSqlQuery(QStringLiteral("DELETE FROM metas"));
+        // 0-10 s of the 20-second clip, 0-25 s of the minute of the other.
+        WatchedStore::Save(kVideo, WatchedUnits::FromStretches({{0, 2}}));
+        WatchedStore::Save(kRemote, WatchedUnits::FromStretches({{0, 5}}));
+        BookmarkStore::Add(kVideo, 4, QStringLiteral("Definition"));
+        BookmarkStore::Add(kVideo, 12, QStringLiteral("Worked example"));
+        BookmarkStore::Add(kVideo, 17, QString());
+        const QByteArray lid = QByteArray::fromHex("5f00000000000000000000a1");
+        const QByteArray cid = QByteArray::fromHex("5f00000000000000000000c1");
+        const QJsonObject info{{"name", "Algebra Basics"}, {"desc", "Numbers, equations and proofs"}};
+        QSqlQuery insert;
+        QVERIFY(insert.exec(QStringLiteral("DELETE FROM courses")));
+        insert.prepare(QStringLiteral("INSERT OR REPLACE INTO licenses (lid, user, info) VALUES (?, '{}', '{}')"));
+        insert.addBindValue(lid);
+        QVERIFY(insert.exec());
+        insert.prepare(QStringLiteral("INSERT INTO courses (lid, cid, data, info, path, last) VALUES (?, ?, ?, ?, ?, 1)"));
+        insert.addBindValue(lid);
+        insert.addBindValue(cid);
+        insert.addBindValue(QJsonDocument(CourseData(m_mediaSize)).toJson(QJsonDocument::Compact));
+        insert.addBindValue(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
+        insert.addBindValue(m_folder);
+        QVERIFY(insert.exec());
+
+        win->Sidebar()->ShowCourses();
+        QCOMPARE(win->Sidebar()->Courses()->Cards().size(), 1);
+        WCourse *card = win->Sidebar()->Courses()->Cards().first();
+        QTRY_VERIFY(card->ProgressLine() && card->ProgressLine()->isVisible());
+        QCOMPARE(card->ProgressLine()->Fraction(), 35.0 / 80);
+        SaveScreenshot(win.get(), QStringLiteral("progress-cards"));
+
+        win->Engine()->SetCourse(m_folder, QString(), QByteArray());
+        win->Sidebar()->OpenCourse(m_folder, info, CourseData(m_mediaSize), QJsonObject{});
+        SCourse *screen = win->Sidebar()->CourseScreen();
+        auto *lesson = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        QCOMPARE(lesson->WatchedFraction(), 0.5);
+        QCOMPARE(lesson->BookmarkRows().size(), 3);
+        win->OpenItem(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 6, 20000);
+        win->SetPlaying(0);
+        QTRY_VERIFY(lesson->BookmarkRows().last()->isVisible());
+        WSlider *bar = win->PlayerArea()->Foot()->Position();
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{4, 12, 17}));
+        QVERIFY(WatchedUnits::Has(bar->Watched(), 1));
+        SaveScreenshot(win.get(), QStringLiteral("bookmarks"));
         win->close();
     }
 
