@@ -29,7 +29,11 @@ void Win::OpenMediaAt(WMedia *media, int second)
     if (!media)
         return;
     if (media == m_currentItem) {
-        m_decoder->Seek(second);
+        // The engine takes seeks once the item has started.
+        if (m_mediaStarted)
+            m_decoder->Seek(second);
+        else
+            m_seekOnStart = second;
         return;
     }
     m_openAt = second;

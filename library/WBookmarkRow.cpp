@@ -1,5 +1,6 @@
 #include "WBookmarkRow.h"
 
+#include "Colors.h"
 #include "WAction.h"
 
 #include <QHBoxLayout>
@@ -17,8 +18,7 @@ WBookmarkRow::WBookmarkRow(const Bookmark &bookmark, QWidget *parent)
     layout->setSpacing(8);
     auto *time = new QLabel(BookmarkTime(bookmark.second), this);
     time->setObjectName(QStringLiteral("bookmarkTime"));
-    // The colour of the bookmark's tick on the position bar.
-    time->setStyleSheet(QStringLiteral("color: #FC0; font-size: 12px"));
+    time->setStyleSheet(QStringLiteral("color: %1; font-size: 12px").arg(QLatin1String(Colors::Bookmark)));
     auto *note = new QLabel(this);
     note->setObjectName(QStringLiteral("bookmarkNote"));
     note->setTextFormat(Qt::PlainText);

@@ -76,7 +76,7 @@ void WContent::EnsureRow()
     rowLayout->addWidget(icon);
     // Above the description, when that was made first.
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, row);
-    OnRowMade(static_cast<QVBoxLayout *>(layout()));
+    OnRowMade();
 }
 
 QLabel *WContent::NameLabel()

@@ -6,7 +6,6 @@
 
 struct ContentEntry;
 class QLabel;
-class QVBoxLayout;
 class SCourse;
 class WExam;
 class WSegment;
@@ -55,8 +54,9 @@ public:
     void ApplySearch() { SetShown(m_searchShows); }
 
 protected:
-    // The row's widgets were just made (never from the constructor).
-    virtual void OnRowMade(QVBoxLayout *) {}
+    // The row's widgets were just made; not called when the constructor
+    // makes them (a row outside any segment), as it cannot reach a subclass.
+    virtual void OnRowMade() {}
     // Whether a filter other than the search text hides the row.
     virtual bool FilteredOut() const { return false; }
     // Asks the main window to open this item.

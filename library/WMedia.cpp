@@ -1,11 +1,11 @@
 #include "WMedia.h"
 
+#include "BookmarkNote.h"
 #include "Config.h"
 #include "ContentText.h"
 #include "CourseDocuments.h"
 #include "MainWindow.h"
 #include "SCourse.h"
-#include "BookmarkNote.h"
 #include "WAction.h"
 #include "WBookmarkRow.h"
 #include "WDialog.h"
@@ -222,7 +222,7 @@ void WMedia::ReloadBookmarks()
         Course()->Window()->BookmarksChanged(this);
 }
 
-void WMedia::OnRowMade(QVBoxLayout *)
+void WMedia::OnRowMade()
 {
     if (!m_bookmarks.isEmpty())
         ShowBookmarkRows();

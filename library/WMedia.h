@@ -56,7 +56,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void OnRowMade(QVBoxLayout *layout) override;
+    void OnRowMade() override;
     // Watched through while the course shows unwatched lessons only.
     bool FilteredOut() const override;
     void paintEvent(QPaintEvent *event) override;

@@ -177,7 +177,7 @@ void WSlider::paintEvent(QPaintEvent *)
     for (const GrooveSegment &run : LayoutWatched(width(), maximum(), m_watched))
         painter.fillRect(QRect(run.left, top + 2, run.right - run.left + 1, 1), m_watchedColor);
     for (int column : LayoutBookmarks(width(), maximum(), m_bookmarks))
-        painter.fillRect(QRect(column, top - 4, kBookmarkTickWidth, 10), BookmarkColor());
+        painter.fillRect(QRect(column, top - 4, kBookmarkTickWidth, 10), QColor(Colors::Bookmark));
 
     QStyleOptionSlider option;
     initStyleOption(&option);

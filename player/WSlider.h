@@ -65,7 +65,6 @@ public:
     // when it has none.
     void SetBookmarks(const QVector<Bookmark> &bookmarks);
     QVector<Bookmark> Bookmarks() const { return m_bookmarks; }
-    static QColor BookmarkColor() { return QColor(0xFF, 0xCC, 0x00); }
 
     // The list must outlive the slider or be replaced first; nullptr: none.
     void SetChapters(const QVector<Chapter> *chapters);

@@ -9,6 +9,7 @@
 
 #include "BookmarkNote.h"
 #include "BookmarkStore.h"
+#include "Colors.h"
 #include "Config.h"
 #include "Database.h"
 #include "Resources.h"
@@ -194,7 +195,7 @@ private slots:
         slider.show();
         QVERIFY(QTest::qWaitForWindowExposed(&slider));
         const QImage image = slider.grab().toImage();
-        const QColor tick = WSlider::BookmarkColor();
+        const QColor tick(Colors::Bookmark);
         for (int y : {11, 14, 18}) {
             for (int x : {60, 61, 150, 151})
                 QVERIFY2(image.pixelColor(x, y) == tick, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
