@@ -255,6 +255,7 @@ private slots:
         QCOMPARE(m_win.jumps.size(), 1);
         QCOMPARE(m_win.jumps[0].first, lesson);
         QCOMPARE(m_win.jumps[0].second, 75);
+        QVERIFY(m_win.opened.isEmpty()); // the lesson's own click is not also taken
 
         QMenu menu;
         lesson->BookmarkRows()[0]->FillMenu(&menu);
