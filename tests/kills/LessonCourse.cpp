@@ -25,7 +25,7 @@ QByteArray MakeLesson(const QString &work)
 
 } // namespace
 
-bool ServeLessonCourse(ServedCourse &served)
+bool ServeLessonCourse(ServedCourse &served, int rateStep)
 {
     const QString courseFolder = served.Path(QStringLiteral("library/course"));
     const QByteArray lesson = MakeLesson(served.Path(QStringLiteral(".")));
@@ -43,8 +43,8 @@ bool ServeLessonCourse(ServedCourse &served)
     if (!local.open(QIODevice::WriteOnly) || local.write(lesson) != lesson.size())
         return false;
     local.close();
-    // Rate step 35 is four times the speed.
-    return served.Start(courseFolder, {{"prate", "35"}, {"pratea", "1"}, {"pcont", "1"}});
+    return served.Start(courseFolder,
+                        {{"prate", QString::number(rateStep)}, {"pratea", "1"}, {"pcont", "1"}});
 }
 
 void ListenToLesson(ProgramRun &learner, int saveEveryMs)

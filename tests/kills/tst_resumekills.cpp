@@ -1,11 +1,12 @@
 // The real program killed in the middle of a lesson: the next start resumes
 // near where it was killed and the position bar marks what was played. The
-// lesson plays at four times the speed and the program saves every 2.5 s,
-// which is every ten seconds of the lesson, so the test waits a few seconds
-// instead of half a minute. The kill comes when the program itself reports
-// second 25.
+// lesson plays at normal speed with the program's own save interval: at a
+// faster rate the saves' timer jitter counts several times over in lesson
+// seconds, and a late save would look like a lost one. The kill comes when
+// the program itself reports second 25.
 
 #include "LessonCourse.h"
+#include "ProgressSaves.h"
 #include "ServedCourse.h"
 #include "WatchedUnits.h"
 
@@ -14,8 +15,7 @@
 namespace {
 
 constexpr int kKillAt = 25;
-// Ten seconds of the lesson at four times the speed.
-constexpr int kSaveEveryMs = 2500;
+constexpr int kNormalSpeed = 5;
 
 } // namespace
 
@@ -32,12 +32,12 @@ class TestResumeKills : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(ServeLessonCourse(m_served), qPrintable(m_served.Error())); }
+    void initTestCase() { QVERIFY2(ServeLessonCourse(m_served, kNormalSpeed), qPrintable(m_served.Error())); }
 
     void killAt25ResumesAfter15WithTheMarks()
     {
         ProgramRun program(m_served.Profile());
-        ListenToLesson(program, kSaveEveryMs);
+        ListenToLesson(program, ProgressSaves::kSaveEveryMs);
         QVERIFY(program.Start(qEnvironmentVariable("QL_LEARNER")));
         QStringList pending;
         LessonReport report;
@@ -63,6 +63,7 @@ private slots:
         QVERIFY(program.Kill());
         qInfo("resumed at second %d", resumed.second);
         QVERIFY2(resumed.second >= 15 && resumed.second <= 25, qPrintable(QString::number(resumed.second)));
+        QVERIFY2(resumed.second >= saved, qPrintable(QStringLiteral("%1 < %2").arg(resumed.second).arg(saved)));
         for (int unit = 0; unit < 3; ++unit)
             QVERIFY(WatchedUnits::Has(resumed.watched, unit));
     }
