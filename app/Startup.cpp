@@ -195,6 +195,9 @@ int RunQuillmoret(int argc, char *argv[])
     // Short retry waits let tests run downloads through many failures.
     if (qEnvironmentVariableIsSet("QL_RETRY_STEP_MS"))
         win->Downloads()->Worker()->SetRetryWait(150, qEnvironmentVariableIntValue("QL_RETRY_STEP_MS"));
+    // Short save intervals let tests kill a lesson without playing it for long.
+    if (qEnvironmentVariableIsSet("QL_SAVE_EVERY_MS"))
+        win->Progress().SetInterval(qEnvironmentVariableIntValue("QL_SAVE_EVERY_MS"));
     // An item to open at once lets tests run a lesson or an exam without clicks.
     if (qEnvironmentVariableIsSet("QL_OPEN"))
         OpenAtStart(win.get(), qEnvironmentVariable("QL_OPEN"));

@@ -117,6 +117,8 @@ Win::Win(ExamClock *examClock)
             activateWindow();
     });
     Platform::Get().SetSleepPolicy(false);
+    connect(&m_progress, &ProgressSaves::WatchedChanged, this, &Win::ShowWatched);
+    Platform::Get().WatchSleep(this, [this] { m_progress.Save(); });
     startTimer(1000);
     unsetCursor();
 }
@@ -174,6 +176,7 @@ void Win::ConnectControls()
     connect(foot->Gain()->Slider(), &QSlider::valueChanged, this, &Win::ApplyGain);
     connect(foot->Rate()->Slider(), &QSlider::valueChanged, this, &Win::Rate);
     connect(foot->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
+    connect(foot->BookmarkButton(), &QPushButton::clicked, this, &Win::AddBookmark);
     connect(m_main->SideButton(), &QPushButton::clicked, this, &Win::ToggleSidebar);
 
     MError *error = m_main->ErrorOverlay();

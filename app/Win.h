@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "PictureFetcher.h"
 #include "PlaybackPositions.h"
+#include "ProgressSaves.h"
 #include "UploadQueue.h"
 #include "WExam.h"
 #include "WMedia.h"
@@ -51,6 +52,8 @@ public:
     void Course(const QByteArray &lid, const QByteArray &cid) override;
     void OpenItem(WContent *item) override;
     void DeleteMediaFiles(WMedia *media) override;
+    void OpenMediaAt(WMedia *media, int second) override;
+    void BookmarksChanged(WMedia *media) override;
     void CloseCourse(int code, int detail, const QString &text) override;
     bool DbError(const QSqlError &error) override;
     QByteArray Lid() const override { return m_course.Lid(); }
@@ -60,6 +63,9 @@ public:
     // Ends every opening attempt; a non-zero code is shown on the error
     // overlay and ends the opening.
     void FinishOpen(int code, int detail, const QString &text);
+    // Asks for a note and bookmarks the current second of the open lesson
+    // (the bookmark key and the control bar's button).
+    void AddBookmark();
     // mode -1 toggles, 0 pauses, 1 plays; returns whether it now plays.
     bool SetPlaying(int mode);
     // Plays at (step + 5) / 10 and shows it; warns once about fast rates.
@@ -92,6 +98,7 @@ public:
     WContent *CurrentItem() const { return m_currentItem; }
     WMedia *CurrentMedia() const { return m_currentMedia; }
     const PlaybackPositions &Positions() const { return m_positions; }
+    ProgressSaves &Progress() { return m_progress; }
     bool ExamRunning() const;
     // An update notice waiting for the open item to close (kNoError: none).
     int HeldUpdateNotice() const { return m_heldUpdateNotice; }
@@ -117,6 +124,8 @@ private:
     void OnStarted(const MediaItem &item, int width, int height);
     void OnLoading(double fraction, const QString &text);
     void OnPlaying(int seconds, bool afterSeek);
+    // The watched units of item id changed: its row and the position bar.
+    void ShowWatched(const QByteArray &id, const QByteArray &units);
     // Volume in percent, from the control: stored and handed to the engine.
     void ApplyGain(int volume);
     bool SeekButton(Qt::MouseButton button);
@@ -174,6 +183,11 @@ private:
     std::unique_ptr<ExamClock> m_systemClock;
     MExam *m_examPage;
     PlaybackPositions m_positions;
+    // Where the next media item opens instead of its resume point (-1: there),
+    // and where the one opening seeks once it has started.
+    int m_openAt = -1;
+    int m_seekOnStart = -1;
+    ProgressSaves m_progress{m_positions};
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;
     // Last, so it goes first: it calls into everything above.

@@ -94,6 +94,9 @@ bool Win::HandleKey(QKeyEvent *event)
     case KeyAction::Quieter:
         m_main->Foot()->Gain()->SetValue(-1, true);
         return true;
+    case KeyAction::Bookmark:
+        AddBookmark();
+        return true;
     case KeyAction::None:
         break;
     }

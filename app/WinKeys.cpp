@@ -28,6 +28,8 @@ KeyAction KeyActionFor(int key)
         return KeyAction::Louder;
     case Qt::Key_Down:
         return KeyAction::Quieter;
+    case Qt::Key_B:
+        return KeyAction::Bookmark;
     default:
         return KeyAction::None;
     }

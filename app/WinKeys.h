@@ -20,6 +20,7 @@ enum class KeyAction {
     Forward,
     Louder,
     Quieter,
+    Bookmark,
 };
 
 KeyAction KeyActionFor(int key);

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 bool Win::ExamRunning() const
 {
     return m_currentExam && m_currentExam->Running();
@@ -56,7 +58,11 @@ void Win::OpenItem(WContent *item)
         // Offline downloads pause while it plays; when the worker is writing
         // this very item, this waits until it has let go of the file.
         m_downloads->SetPaused(true, engineItem.id);
-        m_decoder->Open(engineItem, PlaybackPositions::ReadPosition(engineItem.id));
+        m_progress.Begin(engineItem.id);
+        m_main->Foot()->Position()->SetBookmarks(media->Bookmarks());
+        // The engine resumes only away from the end; a jump seeks once started.
+        m_seekOnStart = m_openAt;
+        m_decoder->Open(engineItem, m_openAt >= 0 ? 0 : PlaybackPositions::ReadPosition(engineItem.id));
     } else if (auto *text = qobject_cast<WText *>(item)) {
         m_text->Show(text->NameKey(), text->Text(), text->PictureFolder());
         m_main->ShowText();
@@ -74,6 +80,7 @@ bool Win::SetPlaying(int mode)
     m_main->Activity(true);
     m_playing = m_decoder->TogglePause(mode);
     m_main->Foot()->ShowPlaying(m_playing);
+    m_progress.SetPlaying(m_playing && MediaCurrent());
     // The system never sleeps while the program runs; the display stays on
     // while a video plays.
     const bool video = m_playing && m_currentMedia && !m_currentMedia->Item().audio;
@@ -120,6 +127,8 @@ void Win::OnStarted(const MediaItem &item, int width, int height)
     // The control bar starts every item with nothing downloaded; what the
     // engine found on disk while opening may have been reported before.
     m_main->Foot()->Position()->SetDownloaded(m_decoder->DownloadedUpTo());
+    if (m_seekOnStart >= 0)
+        m_decoder->Seek(std::exchange(m_seekOnStart, -1));
 }
 
 void Win::OnLoading(double fraction, const QString &text)
@@ -145,6 +154,15 @@ void Win::OnPlaying(int seconds, bool afterSeek)
     m_main->Foot()->ShowPosition(m_positions.Position());
 }
 
+void Win::ShowWatched(const QByteArray &id, const QByteArray &units)
+{
+    if (!m_currentMedia || m_currentMedia->Id() != id)
+        return;
+    m_currentMedia->SetWatched(units);
+    if (MediaCurrent())
+        m_main->Foot()->Position()->SetWatched(units);
+}
+
 void Win::OnEngineError(int code, int value, const QString &text)
 {
     SaveAndStop(false, false);
@@ -161,6 +179,9 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
     if (m_currentItem) {
         m_currentItem->SetCurrent(false);
         if (MediaCurrent()) {
+            m_progress.Finish();
+            m_main->Foot()->Position()->SetWatched(QByteArray());
+            m_main->Foot()->Position()->SetBookmarks({});
             const QByteArray payload = m_positions.SaveAndStop(m_currentMedia->Item().id);
             m_main->Foot()->ShowPosition(0);
             if (!payload.isEmpty())

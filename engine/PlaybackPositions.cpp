@@ -88,6 +88,13 @@ QByteArray PlaybackPositions::SaveAndStop(const QByteArray &id)
     return payload;
 }
 
+QVector<PlaybackPositions::Stretch> PlaybackPositions::Played() const
+{
+    QVector<Stretch> played = m_log;
+    AppendRunningStretch(played);
+    return played;
+}
+
 void PlaybackPositions::Reset()
 {
     m_stretchStart = 0;
@@ -97,6 +104,11 @@ void PlaybackPositions::Reset()
 
 void PlaybackPositions::CloseStretch()
 {
+    AppendRunningStretch(m_log);
+}
+
+void PlaybackPositions::AppendRunningStretch(QVector<Stretch> &stretches) const
+{
     if (m_position - m_stretchStart > kShortestStretch)
-        m_log.append({Unit(m_stretchStart), Unit(m_position)});
+        stretches.append({Unit(m_stretchStart), Unit(m_position)});
 }

@@ -37,6 +37,10 @@ public:
     QByteArray SaveAndStop(const QByteArray &id);
 
     int Position() const { return m_position; }
+    // Whether a position was reported since the item started.
+    bool Reported() const { return m_reported; }
+    // The log so far and the running stretch, when it would be logged.
+    QVector<Stretch> Played() const;
     const QVector<Stretch> &Log() const { return m_log; }
 
     static constexpr int kItemStarts = -1;
@@ -44,6 +48,7 @@ public:
 
 private:
     void CloseStretch();
+    void AppendRunningStretch(QVector<Stretch> &stretches) const;
     void Reset();
 
     int m_position = 0;

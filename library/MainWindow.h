@@ -18,6 +18,10 @@ public:
     virtual void Course(const QByteArray &lid, const QByteArray &cid) = 0;
     // Opens a content item of the open course (media, text or exam).
     virtual void OpenItem(WContent *item) = 0;
+    // Opens a media item (unless it is open) and seeks to second.
+    virtual void OpenMediaAt(WMedia *media, int second) = 0;
+    // The stored bookmarks of a media item changed.
+    virtual void BookmarksChanged(WMedia *media) = 0;
     // Deletes both local files of a media item.
     virtual void DeleteMediaFiles(WMedia *media) = 0;
     // Closes the open course; code 0 returns to the courses list quietly.

@@ -1,9 +1,12 @@
 #include "SCourse.h"
 
+#include "BButton.h"
+#include "BookmarkStore.h"
 #include "CourseDocuments.h"
 #include "RowLook.h"
 #include "WExam.h"
 #include "WMedia.h"
+#include "WatchedStore.h"
 #include "WSegment.h"
 #include "WText.h"
 
@@ -16,6 +19,21 @@ SCourse::SCourse(MainWindow *win, DownloadList *downloads, QWidget *parent)
     , m_win(win)
     , m_downloads(downloads)
 {
+    m_unwatchedButton = new BButton(QStringLiteral("unwatched"), tr("Unwatched Only"), 18, 30);
+    m_unwatchedButton->setCheckable(true);
+    TitleRow()->insertWidget(TitleRow()->indexOf(SearchButton()) + 1, m_unwatchedButton);
+    connect(m_unwatchedButton, &BButton::toggled, this, &SCourse::SetUnwatchedOnly);
+}
+
+void SCourse::SetUnwatchedOnly(bool on)
+{
+    m_unwatchedOnly = on;
+    m_unwatchedButton->setChecked(on);
+    m_unwatchedButton->SetIcon(on ? QStringLiteral("unwatched_on") : QStringLiteral("unwatched"));
+    for (WSearch *row : qAsConst(m_rows))
+        if (auto *segment = qobject_cast<WSegment *>(row))
+            segment->SetUnwatchedOnly(on);
+    Search(m_searchText);
 }
 
 void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const QJsonArray &data,
@@ -39,6 +57,7 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     QVector<WSegment *> segments;
     for (const ContentEntry &entry : outline.segments) {
         auto *segment = new WSegment(entry, m_content);
+        segment->SetUnwatchedOnly(m_unwatchedOnly);
         segments.append(segment);
     }
     // Segments go into the layout where they stand in the course, between
@@ -52,6 +71,8 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     };
 
     const QString dataFolder = QDir(courseFolder).filePath(QStringLiteral("data"));
+    const QHash<QByteArray, QByteArray> watched = WatchedStore::ReadAll();
+    const QHash<QByteArray, QVector<Bookmark>> bookmarks = BookmarkStore::ReadAll();
     for (const OutlineItem &outlined : outline.items) {
         addSegmentsUpTo(outlined.segment);
         WSegment *segment = outlined.segment >= 0 ? segments[outlined.segment] : nullptr;
@@ -60,8 +81,12 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
         // Made in its final place: moving a row later restyles all of its widgets.
         QWidget *parent = segment ? segment->Body() : m_content;
         WContent *item = nullptr;
-        if (entry.IsMedia())
-            item = new WMedia(entry, outlined.number, segment, prerequisite, this, parent);
+        if (entry.IsMedia()) {
+            auto *media = new WMedia(entry, outlined.number, segment, prerequisite, this, parent);
+            media->SetWatched(watched.value(media->Id()));
+            media->SetBookmarks(bookmarks.value(media->Id()));
+            item = media;
+        }
         else if (entry.type == EntryType::Exam)
             item = new WExam(entry, outlined.number, segment, prerequisite, this, outlined.passed, parent);
         else
@@ -76,11 +101,15 @@ void SCourse::Build(const QString &courseFolder, const QJsonObject &info, const 
     }
     addSegmentsUpTo(segments.size() - 1);
     layout->addStretch();
+    m_searchText.clear();
+    if (m_unwatchedOnly)
+        Search(m_searchText);
     show();
 }
 
 void SCourse::Search(const QString &text)
 {
+    m_searchText = text;
     for (WSearch *row : qAsConst(m_rows))
         row->Search(text);
 }

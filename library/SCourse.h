@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QVector>
 
+class BButton;
 class DownloadList;
 class MainWindow;
 class QVBoxLayout;
@@ -28,6 +29,12 @@ public:
                const QJsonObject &user);
     void Search(const QString &text) override;
 
+    // Hides the lessons watched through (and segments left empty), together
+    // with the search; the head's toggle switches it.
+    void SetUnwatchedOnly(bool on);
+    bool UnwatchedOnly() const { return m_unwatchedOnly; }
+    BButton *UnwatchedButton() const { return m_unwatchedButton; }
+
     MainWindow *Window() const { return m_win; }
     DownloadList *Downloads() const { return m_downloads; }
     void SetDownloads(DownloadList *downloads) { m_downloads = downloads; }
@@ -47,4 +54,7 @@ private:
     QWidget *m_content = nullptr;
     QVector<WContent *> m_items;
     QVector<WSearch *> m_rows;
+    BButton *m_unwatchedButton;
+    bool m_unwatchedOnly = false;
+    QString m_searchText;
 };

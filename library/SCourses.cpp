@@ -2,9 +2,12 @@
 
 #include "BButton.h"
 #include "BUploads.h"
+#include "CourseDocuments.h"
 #include "CourseImport.h"
+#include "CourseProgress.h"
 #include "MainWindow.h"
 #include "WCourse.h"
+#include "WatchedStore.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -85,7 +88,7 @@ bool SCourses::Reload()
     layout->setSpacing(15);
 
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("SELECT courses.lid, courses.cid, courses.path, courses.info, licenses.info AS linfo "
+    if (!query.exec(QStringLiteral("SELECT courses.lid, courses.cid, courses.path, courses.info, licenses.info AS linfo, courses.data "
                                    "FROM courses JOIN licenses ON courses.lid = licenses.lid "
                                    "ORDER BY courses.last DESC"))) {
         m_win->DbError(query.lastError());
@@ -93,7 +96,8 @@ bool SCourses::Reload()
     }
     while (query.next())
         m_rows.append({query.value(0).toByteArray(), query.value(1).toByteArray(), query.value(2).toString(),
-                       query.value(3).toString()});
+                       query.value(3).toString(), query.value(5).toByteArray()});
+    m_watched = WatchedStore::ReadAll();
     // An empty library keeps the screen and its head: its buttons are the only
     // way to add a course or to reach the settings.
     if (m_rows.isEmpty()) {
@@ -119,6 +123,7 @@ void SCourses::MakeCards(int count)
     for (const int end = std::min(m_made + count, int(m_rows.size())); m_made < end; ++m_made) {
         const CourseRow &row = m_rows[m_made];
         auto *card = new WCourse(m_win, row.lid, row.cid, row.path, row.info, m_content);
+        card->SetProgress(MeasureCourseProgress(ParseArray(row.data), m_watched));
         // Deferred so that the card's menu and dialog have closed first.
         connect(card, &WCourse::Deleted, this, [this] { QTimer::singleShot(1, this, &SCourses::CourseDeleted); });
         card->setVisible(Matches(card, m_filter));

@@ -2,6 +2,7 @@
 
 #include "WSPane.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -79,9 +80,12 @@ private:
         QByteArray cid;
         QString path;
         QString info;
+        QByteArray data;
     };
     // The library's rows, of which the first m_made have their cards.
     QVector<CourseRow> m_rows;
+    // The watched units of every media item, for the cards' progress.
+    QHash<QByteArray, QByteArray> m_watched;
     int m_made = 0;
     QString m_filter;
     QPointer<QWidget> m_content;

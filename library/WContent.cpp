@@ -81,6 +81,7 @@ void WContent::EnsureRow()
     rowLayout->addWidget(icon);
     // Above the description, when that was made first.
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, row);
+    OnRowMade();
 }
 
 QLabel *WContent::NameLabel()
@@ -144,7 +145,7 @@ void WContent::SetCurrent(bool on)
 
 bool WContent::Search(const QString &text)
 {
-    m_searchShows = text.isEmpty() || m_nameKey.contains(text) || m_descKey.contains(text);
+    m_searchShows = (text.isEmpty() || m_nameKey.contains(text) || m_descKey.contains(text)) && !FilteredOut();
     // A row of a segment never expanded takes the search when it is placed:
     // showing it now would polish it and every row like it.
     if (!m_segment || m_segment->BodyPlaced())

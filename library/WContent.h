@@ -41,6 +41,7 @@ public:
     QLabel *DescriptionLabel();
     // Makes the row's widgets unless they exist.
     void EnsureRow();
+    bool HasRow() const { return m_nameLabel; }
     // The row's labels, made on first use. The time label is null when the
     // item has no time.
     QLabel *NameLabel();
@@ -56,6 +57,11 @@ public:
     RowFacts Facts() const;
 
 protected:
+    // The row's widgets were just made; not called when the constructor
+    // makes them (a row outside any segment), as it cannot reach a subclass.
+    virtual void OnRowMade() {}
+    // Whether a filter other than the search text hides the row.
+    virtual bool FilteredOut() const { return false; }
     // Asks the main window to open this item.
     void Open();
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,5 +1,7 @@
 #include "WCourse.h"
 
+#include "BookmarkStore.h"
+#include "CourseDocuments.h"
 #include "CourseFiles.h"
 #include "Deployment.h"
 #include "JsonText.h"
@@ -10,7 +12,9 @@
 #include "TextPictures.h"
 #include "WAction.h"
 #include "WDialog.h"
+#include "CourseProgress.h"
 #include "DeferredLabel.h"
+#include "WProgressLine.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -59,6 +63,25 @@ void Confirm(WCourse *card, const QString &text, const QString &yes, void (WCour
     });
     dialog->SetText(text, true);
 }
+}
+
+void WCourse::SetProgress(const CourseProgress &progress)
+{
+    const bool shown = progress.watchedSeconds > 0;
+    if (!shown && !m_progressLine)
+        return;
+    if (!m_progressLine) {
+        m_progressLabel = new QLabel(this);
+        m_progressLabel->setObjectName("time");
+        m_progressLine = new WProgressLine(this);
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        column->insertWidget(1, m_progressLabel);
+        column->insertWidget(2, m_progressLine);
+    }
+    m_progressLabel->setText(DirectionMark() + tr("Watched %1%.").arg(progress.Percent()));
+    m_progressLine->SetFraction(progress.Fraction());
+    m_progressLabel->setVisible(shown);
+    m_progressLine->setVisible(shown);
 }
 
 WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, const QString &path,
@@ -220,8 +243,28 @@ void WCourse::DeleteFiles()
     DeleteCourseFiles(m_path);
 }
 
+// The media items of the course row (lid, cid), from its data document.
+static QVector<QByteArray> CourseMediaIds(const QByteArray &lid, const QByteArray &cid)
+{
+    QVector<QByteArray> ids;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT data FROM courses WHERE lid=? AND cid=?"));
+    query.addBindValue(lid);
+    query.addBindValue(cid);
+    if (!query.exec() || !query.next())
+        return ids;
+    for (const QJsonValue &value : ParseArray(query.value(0).toByteArray())) {
+        const ContentEntry entry = ReadEntry(value.toObject());
+        if (entry.IsMedia())
+            ids.append(entry.id);
+    }
+    return ids;
+}
+
 void WCourse::DeleteCourse()
 {
+    // The bookmarks go with the course; the files' deletion keeps them.
+    BookmarkStore::RemoveItems(CourseMediaIds(m_lid, m_cid));
     QSqlQuery query;
     query.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
     query.addBindValue(m_lid);

@@ -6,6 +6,8 @@
 class DeferredLabel;
 class MainWindow;
 class QLabel;
+class WProgressLine;
+struct CourseProgress;
 
 // One course of the library in the courses list: its name over its
 // description. A left click opens the course; a right click or a long touch
@@ -29,6 +31,13 @@ public:
     void MeasureDescription();
     // Back to estimates for the widths not measured yet.
     void DeferDescription();
+
+    // Shows how much of the course was watched, under the name; nothing
+    // while none of it was.
+    void SetProgress(const CourseProgress &progress);
+    // Null until something was watched.
+    WProgressLine *ProgressLine() const { return m_progressLine; }
+    QLabel *ProgressLabel() const { return m_progressLabel; }
 
     QString NameKey() const { return m_nameKey; }
     QString DescriptionKey() const { return m_descriptionKey; }
@@ -61,4 +70,6 @@ private:
     QByteArray m_lid;
     QByteArray m_cid;
     DeferredLabel *m_description;
+    WProgressLine *m_progressLine = nullptr;
+    QLabel *m_progressLabel = nullptr;
 };

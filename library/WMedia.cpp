@@ -1,19 +1,26 @@
 #include "WMedia.h"
 
+#include "BookmarkNote.h"
 #include "Config.h"
 #include "ContentText.h"
 #include "CourseDocuments.h"
 #include "MainWindow.h"
 #include "SCourse.h"
 #include "WAction.h"
+#include "WBookmarkRow.h"
 #include "WDialog.h"
+#include "WatchedMark.h"
+#include "WatchedUnits.h"
 
 #include <QFileInfo>
 #include <QGestureEvent>
 #include <QMenu>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTapAndHoldGesture>
+#include <QVBoxLayout>
 
 WMedia::WMedia(const ContentEntry &entry, int number, WSegment *segment, WExam *prerequisite, SCourse *course,
                QWidget *parent)
@@ -144,4 +151,111 @@ bool WMedia::event(QEvent *event)
         }
     }
     return WContent::event(event);
+}
+
+void WMedia::SetWatched(const QByteArray &units)
+{
+    const double watched = WatchedUnits::WatchedFraction(units, Seconds());
+    if (watched == m_watched)
+        return;
+    m_watched = watched;
+    update();
+}
+
+bool WMedia::FilteredOut() const
+{
+    return Course() && Course()->UnwatchedOnly() && m_watched >= kWatchedThrough;
+}
+
+void WMedia::paintEvent(QPaintEvent *event)
+{
+    WContent::paintEvent(event);
+    QPainter painter(this);
+    const WatchedMark mark = LayoutWatchedMark(width(), height(), layout()->contentsMargins().left(), m_watched);
+    PaintWatchedMark(painter, layoutDirection() == Qt::RightToLeft ? MirrorWatchedMark(mark, width()) : mark);
+}
+
+void WMedia::SetBookmarks(const QVector<Bookmark> &bookmarks)
+{
+    m_bookmarks = bookmarks;
+    if (HasRow())
+        ShowBookmarkRows();
+}
+
+void WMedia::AddBookmark(int second, const QString &note)
+{
+    if (BookmarkStore::Add(Id(), second, note))
+        ReloadBookmarks();
+}
+
+void WMedia::RenameBookmark(qint64 key, const QString &note)
+{
+    if (BookmarkStore::Rename(key, note))
+        ReloadBookmarks();
+}
+
+void WMedia::DeleteBookmark(qint64 key)
+{
+    if (BookmarkStore::Remove(key))
+        ReloadBookmarks();
+}
+
+void WMedia::AskRenameBookmark(qint64 key)
+{
+    for (const Bookmark &bookmark : qAsConst(m_bookmarks)) {
+        if (bookmark.key != key)
+            continue;
+        // The course may be rebuilt while the dialog is open; then the row is gone.
+        QPointer<WMedia> self(this);
+        AskBookmarkNote(window(), tr("Rename Bookmark"), bookmark.note, [self, key](const QString &note) {
+            if (self)
+                self->RenameBookmark(key, note);
+        });
+        return;
+    }
+}
+
+void WMedia::ReloadBookmarks()
+{
+    SetBookmarks(BookmarkStore::Read(Id()));
+    if (Course() && Course()->Window())
+        Course()->Window()->BookmarksChanged(this);
+}
+
+void WMedia::OnRowMade()
+{
+    if (!m_bookmarks.isEmpty())
+        ShowBookmarkRows();
+}
+
+void WMedia::ShowBookmarkRows()
+{
+    if (!m_bookmarkBox) {
+        if (m_bookmarks.isEmpty())
+            return;
+        m_bookmarkBox = new QWidget(this);
+        auto *box = new QVBoxLayout(m_bookmarkBox);
+        box->setContentsMargins(0, 2, 0, 0);
+        box->setSpacing(0);
+        // Right under the row, above the description.
+        static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_bookmarkBox);
+    }
+    // A row may be the one whose menu is still running.
+    for (WBookmarkRow *row : qAsConst(m_bookmarkRows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_bookmarkRows.clear();
+    for (const Bookmark &bookmark : qAsConst(m_bookmarks)) {
+        auto *row = new WBookmarkRow(bookmark, m_bookmarkBox);
+        connect(row, &WBookmarkRow::Jump, this, [this](int second) {
+            if (Course() && Course()->Window())
+                Course()->Window()->OpenMediaAt(this, second);
+        });
+        connect(row, &WBookmarkRow::RenameAsked, this, &WMedia::AskRenameBookmark);
+        connect(row, &WBookmarkRow::DeleteAsked, this, &WMedia::DeleteBookmark);
+        m_bookmarkBox->layout()->addWidget(row);
+        m_bookmarkRows.append(row);
+    }
+    m_bookmarkBox->setVisible(!m_bookmarks.isEmpty());
 }

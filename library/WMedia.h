@@ -2,11 +2,13 @@
 
 #include "WContent.h"
 
+#include "BookmarkStore.h"
 #include "MediaItem.h"
 
 #include <QStringList>
 
 class QMenu;
+class WBookmarkRow;
 
 // A video or audio item. Opens on a left click; a right click or a
 // tap-and-hold brings up its menu (download, delete the local file).
@@ -38,18 +40,43 @@ public:
     // Runs the menu at pos (screen coordinates) until it closes.
     void Menu(const QPoint &pos);
 
+    // The watched units (WatchedUnits) of the item; the row shows their
+    // share of its duration.
+    void SetWatched(const QByteArray &units);
+    double WatchedFraction() const { return m_watched; }
+
+    // The item's bookmarks, listed under the row once the row is made.
+    void SetBookmarks(const QVector<Bookmark> &bookmarks);
+    QVector<Bookmark> Bookmarks() const { return m_bookmarks; }
+    QList<WBookmarkRow *> BookmarkRows() const { return m_bookmarkRows; }
+    // Store a change and show the stored list again; the window hears of it.
+    void AddBookmark(int second, const QString &note);
+    void RenameBookmark(qint64 key, const QString &note);
+    void DeleteBookmark(qint64 key);
+
 protected:
     bool event(QEvent *event) override;
+    void OnRowMade() override;
+    // Watched through while the course shows unwatched lessons only.
+    bool FilteredOut() const override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool MenuOffersDownload() const;
     bool MenuOffersDelete() const;
     void AddToDownloads();
     void AskDelete();
+    void AskRenameBookmark(qint64 key);
+    void ReloadBookmarks();
+    void ShowBookmarkRows();
 
     bool m_audio;
     QString m_img;
     qint64 m_sizes[2];
     int m_masks[2];
     QVector<Chapter> m_chapters;
+    double m_watched = 0;
+    QVector<Bookmark> m_bookmarks;
+    QWidget *m_bookmarkBox = nullptr;
+    QList<WBookmarkRow *> m_bookmarkRows; // those shown; older ones wait for deletion
 };

@@ -79,7 +79,8 @@ bool WSegment::Search(const QString &text)
     bool anyItem = false;
     for (WSearch *row : m_body->findChildren<WSearch *>(QString(), Qt::FindDirectChildrenOnly))
         anyItem = row->Search(text) || anyItem;
-    const bool visible = text.isEmpty() || anyItem || m_nameKey.contains(text) || m_descKey.contains(text);
+    const bool titleShows = text.isEmpty() ? !m_unwatchedOnly : m_nameKey.contains(text) || m_descKey.contains(text);
+    const bool visible = anyItem || titleShows;
     SetShown(visible);
     return visible;
 }

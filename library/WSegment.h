@@ -19,6 +19,9 @@ public:
 
     void AddItem(WContent *item);
     bool Search(const QString &text) override;
+    // With it on, an empty search shows the segment only while one of its
+    // items shows.
+    void SetUnwatchedOnly(bool on) { m_unwatchedOnly = on; }
 
     bool Expanded() const { return m_expanded; }
     // Shows or hides the body and turns the arrow.
@@ -43,6 +46,7 @@ private:
     bool m_expanded = false;
     bool m_holdsOpenItem = false;
     bool m_bodyPlaced = false;
+    bool m_unwatchedOnly = false;
     WSegHead *m_head;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;

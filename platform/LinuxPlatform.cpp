@@ -5,6 +5,7 @@
 #include "MediaKeys.h"
 #include "SessionBus.h"
 #include "SleepInhibitor.h"
+#include "SleepWatch.h"
 #include "StaysOnTop.h"
 #include "Successor.h"
 #include "X11KeepAbove.h"
@@ -139,6 +140,11 @@ void LinuxPlatform::SetSleepPolicy(bool videoPlaying)
         m_sleep = new SleepInhibitor(*bus, QCoreApplication::instance());
     }
     m_sleep->SetVideoPlaying(videoPlaying);
+}
+
+void LinuxPlatform::WatchSleep(QObject *owner, std::function<void()> aboutToSleep)
+{
+    new SleepWatch(std::move(aboutToSleep), owner);
 }
 
 // A window already on screen needs the request to the window manager as

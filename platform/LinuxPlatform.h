@@ -26,6 +26,7 @@ public:
     void WatchPlayPauseKey(QWidget *window, std::function<void()> toggle) override;
     void SetPlaybackStatus(bool playing) override;
     void SetSleepPolicy(bool videoPlaying) override;
+    void WatchSleep(QObject *owner, std::function<void()> aboutToSleep) override;
     void SetTopmost(QWidget *window, bool on) override;
 
 private:

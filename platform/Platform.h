@@ -59,6 +59,9 @@ public:
     // Keeps the system awake from the first call for the rest of the run, and
     // the display on as long as videoPlaying.
     virtual void SetSleepPolicy(bool /*videoPlaying*/) {}
+    // Calls aboutToSleep when the system is about to be suspended, while
+    // there is still time to write a few bytes. Once, for the main window.
+    virtual void WatchSleep(QObject * /*owner*/, std::function<void()> /*aboutToSleep*/) {}
     // Keeps window above all other windows, or releases it, without moving or
     // resizing it.
     virtual void SetTopmost(QWidget * /*window*/, bool /*on*/) {}

@@ -5,6 +5,7 @@
 #include "StaysOnTop.h"
 #include "Successor.h"
 #include "WinMediaKey.h"
+#include "WinSleepWatch.h"
 #include "WinVolume.h"
 
 #include <QDir>
@@ -134,6 +135,13 @@ void WindowsPlatform::SetSleepPolicy(bool videoPlaying)
         return;
     }
     m_awake = true;
+}
+
+// The program keeps the system awake, but a closed lid or the sleep button
+// still suspends it.
+void WindowsPlatform::WatchSleep(QObject *owner, std::function<void()> aboutToSleep)
+{
+    new WinSleepWatch(std::move(aboutToSleep), owner);
 }
 
 // The native window moves in the system's z-order in place, neither moved,

@@ -8,8 +8,9 @@ class WinMediaKey;
 
 // 64-bit Windows: the known folders of the shell, the volume queries of the
 // file system, a registered hot key for the media key, the thread execution
-// state for sleep, SetWindowPos for topmost; the browser, the folder chooser
-// and the clipboard through Qt, which calls the shell for them.
+// state for sleep and the suspend broadcast, SetWindowPos for topmost; the
+// browser, the folder chooser and the clipboard through Qt, which calls the
+// shell for them.
 class WindowsPlatform : public Platform
 {
 public:
@@ -26,6 +27,7 @@ public:
 
     void WatchPlayPauseKey(QWidget *window, std::function<void()> toggle) override;
     void SetSleepPolicy(bool videoPlaying) override;
+    void WatchSleep(QObject *owner, std::function<void()> aboutToSleep) override;
     void SetTopmost(QWidget *window, bool on) override;
 
 private:

@@ -49,6 +49,7 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     m_play = new BButton(QStringLiteral("play"), tr("Play/Pause"), 20, 42, 0, 14, this);
     m_gain = new WGain(this);
     m_rate = new WRate(14, this);
+    m_bookmark = new BButton(QStringLiteral("bookmark"), tr("Add Bookmark"), 20, 42, 0, 14, this);
     m_side = new BButton(QStringLiteral("side_on"), tr("Open Sidebar"), 22, 42, 0, 14, this);
 
     auto *names = new QVBoxLayout;
@@ -68,6 +69,7 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     buttons->addWidget(m_play);
     buttons->addWidget(m_gain);
     buttons->addStretch();
+    buttons->addWidget(m_bookmark);
     buttons->addWidget(m_rate);
     buttons->addSpacing(5);
     buttons->addWidget(m_side);

@@ -30,6 +30,7 @@ public:
     WGain *Gain() const;         // WGain::Slider() is the volume WSlider; WGain::SetValue(int v, bool relative)
     WRate *Rate() const;         // WRate::Slider(), WRate::SetValue(int v, bool relative), WRate::SetLabel(const QString&)
     BButton *SideButton() const; // opens the sidebar
+    BButton *BookmarkButton() const { return m_bookmark; } // adds a bookmark at the current second
 
 private:
     void ShowChapter(int index);
@@ -46,4 +47,5 @@ private:
     WGain *m_gain;
     WRate *m_rate;
     BButton *m_side;
+    BButton *m_bookmark;
 };

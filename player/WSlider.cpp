@@ -11,6 +11,7 @@
 
 #include "Colors.h"
 #include "SClickable.h"
+#include "WatchedUnits.h"
 
 GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded, const QVector<Chapter> *chapters)
 {
@@ -31,6 +32,50 @@ GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded, 
     if (width - 1 >= left)
         layout.segments.append({left, width - 1});
     return layout;
+}
+
+QVector<GrooveSegment> LayoutWatched(int width, int maximum, const QByteArray &units)
+{
+    QVector<GrooveSegment> runs;
+    const double perSecond = double(width) / qMax(maximum, 1);
+    for (int start = 0; start < maximum; start += WatchedUnits::kUnitSeconds) {
+        if (!WatchedUnits::Has(units, start / WatchedUnits::kUnitSeconds))
+            continue;
+        const int left = qRound(start * perSecond);
+        const int right = qRound(qMin(start + WatchedUnits::kUnitSeconds, maximum) * perSecond) - 1;
+        if (right < left)
+            continue;
+        if (!runs.isEmpty() && runs.last().right + 1 >= left)
+            runs.last().right = right;
+        else
+            runs.append({left, right});
+    }
+    return runs;
+}
+
+QVector<int> LayoutBookmarks(int width, int maximum, const QVector<Bookmark> &bookmarks)
+{
+    QVector<int> columns;
+    const double perSecond = double(width) / qMax(maximum, 1);
+    for (const Bookmark &bookmark : bookmarks)
+        columns.append(qBound(0, qRound(bookmark.second * perSecond), qMax(0, width - kBookmarkTickWidth)));
+    return columns;
+}
+
+int BookmarkAt(int width, int maximum, const QVector<Bookmark> &bookmarks, int x)
+{
+    constexpr int kReach = 3;
+    const QVector<int> columns = LayoutBookmarks(width, maximum, bookmarks);
+    int found = -1;
+    int nearest = kReach + 1;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int distance = qAbs(columns[i] + kBookmarkTickWidth / 2 - x);
+        if (distance < nearest) {
+            nearest = distance;
+            found = i;
+        }
+    }
+    return found;
 }
 
 int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x)
@@ -58,8 +103,10 @@ static QStyle *ClickableStyle()
 }
 
 WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
-    : QSlider(Qt::Horizontal, parent), m_played(Colors::Accent)
+    : QSlider(Qt::Horizontal, parent), m_played(Colors::Accent), m_watchedColor(Colors::Accent)
 {
+    // Subtle: a faint line under the groove, not a second played bar.
+    m_watchedColor.setAlpha(150);
     setStyle(ClickableStyle());
     setFocusPolicy(Qt::NoFocus);
     setRange(minimum, maximum);
@@ -72,6 +119,18 @@ void WSlider::SetDownloaded(int t)
     update();
 }
 
+void WSlider::SetWatched(const QByteArray &units)
+{
+    m_watched = units;
+    update();
+}
+
+void WSlider::SetBookmarks(const QVector<Bookmark> &bookmarks)
+{
+    m_bookmarks = bookmarks;
+    update();
+}
+
 void WSlider::SetChapters(const QVector<Chapter> *chapters)
 {
     m_chapters = chapters;
@@ -80,6 +139,16 @@ void WSlider::SetChapters(const QVector<Chapter> *chapters)
 
 bool WSlider::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = BookmarkAt(width(), maximum(), m_bookmarks, help->x());
+        if (index >= 0) {
+            const Bookmark &bookmark = m_bookmarks[index];
+            QToolTip::showText(help->globalPos(), bookmark.note.isEmpty() ? BookmarkTime(bookmark.second) : bookmark.note,
+                               this);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip && m_chapters && !m_chapters->isEmpty()) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int index = ChapterAt(width(), maximum(), *m_chapters, help->x());
@@ -105,6 +174,10 @@ void WSlider::paintEvent(QPaintEvent *)
         fill(segment.left, qMin(end, layout.downloaded), m_downloadedColor);
         fill(segment.left, qMin(end, layout.played), m_played);
     }
+    for (const GrooveSegment &run : LayoutWatched(width(), maximum(), m_watched))
+        painter.fillRect(QRect(run.left, top + 2, run.right - run.left + 1, 1), m_watchedColor);
+    for (int column : LayoutBookmarks(width(), maximum(), m_bookmarks))
+        painter.fillRect(QRect(column, top - 4, kBookmarkTickWidth, 10), QColor(Colors::Bookmark));
 
     QStyleOptionSlider option;
     initStyleOption(&option);

@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <QVector>
 
+#include "BookmarkStore.h"
 #include "MediaItem.h"
 
 // One run of groove columns, first and last column included.
@@ -25,6 +26,19 @@ struct GrooveLayout
 GrooveLayout LayoutGroove(int width, int maximum, int value, double downloaded,
                           const QVector<Chapter> *chapters);
 
+// The columns under watched units (WatchedUnits) of an item of `maximum`
+// seconds, merged into runs.
+QVector<GrooveSegment> LayoutWatched(int width, int maximum, const QByteArray &units);
+
+// The first column of each bookmark's tick, in the list's order: the column
+// where its second starts, as LayoutWatched maps seconds. A tick is
+// kBookmarkTickWidth columns wide and stays inside the groove.
+constexpr int kBookmarkTickWidth = 2;
+QVector<int> LayoutBookmarks(int width, int maximum, const QVector<Bookmark> &bookmarks);
+// Index of the bookmark whose tick lies within three columns of x (the
+// nearest one), -1 when none does.
+int BookmarkAt(int width, int maximum, const QVector<Bookmark> &bookmarks, int x);
+
 // Index of the chapter whose mark lies at or before column x, -1 before the
 // first mark or without chapters.
 int ChapterAt(int width, int maximum, const QVector<Chapter> &chapters, int x);
@@ -43,6 +57,15 @@ public:
     void SetDownloaded(int t);
     double Downloaded() const { return m_downloaded; }
 
+    // The watched units of the item, marked under the groove.
+    void SetWatched(const QByteArray &units);
+    QByteArray Watched() const { return m_watched; }
+
+    // Ticks over the groove; a tick's tool tip is its note, or its time
+    // when it has none.
+    void SetBookmarks(const QVector<Bookmark> &bookmarks);
+    QVector<Bookmark> Bookmarks() const { return m_bookmarks; }
+
     // The list must outlive the slider or be replaced first; nullptr: none.
     void SetChapters(const QVector<Chapter> *chapters);
 
@@ -59,5 +82,8 @@ private:
     QColor m_track{"#555"};
     QColor m_downloadedColor{"#CCC"};
     QColor m_played;
+    QColor m_watchedColor;
     double m_downloaded = 1.0;
+    QByteArray m_watched;
+    QVector<Bookmark> m_bookmarks;
 };

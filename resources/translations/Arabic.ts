@@ -30,6 +30,14 @@
     </message>
 </context>
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>ملاحظة (اختيارية)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -175,6 +183,14 @@
     <message>
         <source>Error %1 while downloading from %2</source>
         <translation>حدث الخطأ %1 أثناء التنزيل من %2</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>عرض الدروس التي لم تُشاهد بعد فقط</translation>
     </message>
 </context>
 <context>
@@ -355,6 +371,19 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>حذف العلامة</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تغيير اسم العلامة</translation>
+    </message>
+</context>
+<context>
     <name>WContent</name>
     <message>
         <source>Row Audio.</source>
@@ -443,6 +472,11 @@
         <source>Support Page</source>
         <translation>صفحة دعم الحزمة</translation>
     </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تمت مشاهدة %1%</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>
@@ -496,6 +530,11 @@
         <source>Position %1.</source>
         <translatorcomment>Needs a native speaker's check.</translatorcomment>
         <translation>الموضع %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>إضافة علامة (B)</translation>
     </message>
 </context>
 <context>
@@ -561,6 +600,11 @@
     <message>
         <source>Delete File</source>
         <translation>حذف الملف</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تغيير اسم العلامة</translation>
     </message>
 </context>
 <context>
@@ -631,6 +675,11 @@
     <message>
         <source>Understand</source>
         <translation>فهمت</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>إضافة علامة</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translation>Note (optional)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -173,6 +180,13 @@
     <message>
         <source>direction</source>
         <translation>ltr</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translation>Show only lessons not watched yet</translation>
     </message>
 </context>
 <context>
@@ -341,6 +355,17 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translation>Delete Bookmark</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>Rename Bookmark</translation>
+    </message>
+</context>
+<context>
     <name>WContent</name>
     <message>
         <source>Row Audio.</source>
@@ -421,6 +446,10 @@
         <source>Support Page</source>
         <translation>Package Support Page</translation>
     </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translation>%1% watched</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>
@@ -473,6 +502,10 @@
     <message>
         <source>Position %1.</source>
         <translation>Position %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translation>Add Bookmark (B)</translation>
     </message>
 </context>
 <context>
@@ -537,6 +570,10 @@
     <message>
         <source>Delete File</source>
         <translation>Delete File</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>Rename Bookmark</translation>
     </message>
 </context>
 <context>
@@ -604,6 +641,10 @@
     <message>
         <source>Understand</source>
         <translation>Understand</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translation>Add Bookmark</translation>
     </message>
 </context>
 </TS>

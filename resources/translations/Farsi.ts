@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translation>یادداشت (اختیاری)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -173,6 +180,13 @@
     <message>
         <source>direction</source>
         <translation>rtl</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translation>فقط درس‌هایی که هنوز دیده نشده‌اند</translation>
     </message>
 </context>
 <context>
@@ -353,6 +367,17 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translation>حذف نشانک</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>تغییر نام نشانک</translation>
+    </message>
+</context>
+<context>
     <name>WContent</name>
     <message>
         <source>Row Audio.</source>
@@ -433,6 +458,10 @@
         <source>Support Page</source>
         <translation>صفحه پشتیبانی بسته</translation>
     </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translation>%1% دیده شده</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>
@@ -485,6 +514,10 @@
     <message>
         <source>Position %1.</source>
         <translation>موقعیت %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translation>افزودن نشانک (B)</translation>
     </message>
 </context>
 <context>
@@ -549,6 +582,10 @@
     <message>
         <source>Delete File</source>
         <translation>حذف فایل</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translation>تغییر نام نشانک</translation>
     </message>
 </context>
 <context>
@@ -616,6 +653,10 @@
     <message>
         <source>Understand</source>
         <translation>متوجه شدم</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translation>افزودن نشانک</translation>
     </message>
 </context>
 </TS>

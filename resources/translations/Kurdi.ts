@@ -30,6 +30,14 @@
     </message>
 </context>
 <context>
+    <name>BookmarkNoteDialog</name>
+    <message>
+        <source>Bookmark Note</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تێبینی (ئارەزوومەندانە)</translation>
+    </message>
+</context>
+<context>
     <name>CourseImport</name>
     <message>
         <source>Course Folder</source>
@@ -179,6 +187,14 @@
     <message>
         <source>direction</source>
         <translation>rtl</translation>
+    </message>
+</context>
+<context>
+    <name>SCourse</name>
+    <message>
+        <source>Unwatched Only</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>تەنها ئەو وانانەی هێشتا نەبینراون</translation>
     </message>
 </context>
 <context>
@@ -359,6 +375,19 @@
     </message>
 </context>
 <context>
+    <name>WBookmarkRow</name>
+    <message>
+        <source>Delete Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>سڕینەوەی نیشانە</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>گۆڕینی ناوی نیشانە</translation>
+    </message>
+</context>
+<context>
     <name>WContent</name>
     <message>
         <source>Row Audio.</source>
@@ -447,6 +476,11 @@
         <source>Support Page</source>
         <translation>پەڕەی پشتگیریی پاکێج</translation>
     </message>
+    <message>
+        <source>Watched %1%.</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>%1% بینراوە</translation>
+    </message>
 </context>
 <context>
     <name>WDialog</name>
@@ -500,6 +534,11 @@
         <source>Position %1.</source>
         <translatorcomment>Needs a native speaker's check.</translatorcomment>
         <translation>شوێن %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>زیادکردنی نیشانە (B)</translation>
     </message>
 </context>
 <context>
@@ -565,6 +604,11 @@
     <message>
         <source>Delete File</source>
         <translation>سڕینەوەی فایل</translation>
+    </message>
+    <message>
+        <source>Rename Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>گۆڕینی ناوی نیشانە</translation>
     </message>
 </context>
 <context>
@@ -635,6 +679,11 @@
     <message>
         <source>Understand</source>
         <translation>تێگەیشتم</translation>
+    </message>
+    <message>
+        <source>Add Bookmark</source>
+        <translatorcomment>needs a native speaker's check</translatorcomment>
+        <translation>زیادکردنی نیشانە</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,9 @@
 // proxy port that nothing listens on, so an item without a local file stays
 // opening, retrying, for as long as a test needs.
 
+#include "BookmarkNote.h"
+#include "BookmarkStore.h"
+#include "WBookmarkRow.h"
 #include "Config.h"
 #include "Database.h"
 #include "Decoder.h"
@@ -13,11 +16,18 @@
 #include "MVideoG.h"
 #include "MError.h"
 #include "MText.h"
+#include "LinuxPlatform.h"
 #include "Platform.h"
+#include "WatchedStore.h"
+#include "WatchedUnits.h"
 #include "Resources.h"
 #include "SCourse.h"
 #include "SSettings.h"
+#include "Startup.h"
 #include "WContent.h"
+#include "WCourse.h"
+#include "WProgressLine.h"
+#include "SCourses.h"
 #include "WDialog.h"
 #include "WExam.h"
 #include "WFoot.h"
@@ -131,6 +141,14 @@ QJsonArray CourseData(qint64 mediaSize)
     return QJsonArray{video, exam, remote, text};
 }
 
+// With QL_SCREENSHOTS=<folder> the pictures of the docs are saved there.
+void SaveScreenshot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        QVERIFY(window->grab().save(QDir(folder).filePath(name + QStringLiteral("-english.png"))));
+}
+
 // The stored "metas" position of id; -1 when there is no row.
 int StoredPosition(const QByteArray &id)
 {
@@ -138,6 +156,28 @@ int StoredPosition(const QByteArray &id)
     query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
     query.addBindValue(id);
     return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+// Answers the open bookmark note dialog with note; false when none is open.
+bool AnswerNote(const QString &note)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<BookmarkNoteDialog *>(widget);
+        if (dialog && dialog->isVisible()) {
+            dialog->Field()->setText(note);
+            dialog->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+QVector<int> BookmarkSeconds(const QVector<Bookmark> &bookmarks)
+{
+    QVector<int> seconds;
+    for (const Bookmark &bookmark : bookmarks)
+        seconds.append(bookmark.second);
+    return seconds;
 }
 
 // Every sound byte the engine hands to the device, as float stereo samples.
@@ -251,6 +291,7 @@ private slots:
         QTest::newRow("right") << int(Qt::Key_Right) << int(KeyAction::Forward);
         QTest::newRow("up") << int(Qt::Key_Up) << int(KeyAction::Louder);
         QTest::newRow("down") << int(Qt::Key_Down) << int(KeyAction::Quieter);
+        QTest::newRow("b") << int(Qt::Key_B) << int(KeyAction::Bookmark);
         QTest::newRow("a") << int(Qt::Key_A) << int(KeyAction::None);
     }
     void keyTable()
@@ -317,8 +358,9 @@ private slots:
             {Qt::Key_Left, "ab", 0, false},        {Qt::Key_Right, "ab", 2, false},
             {Qt::Key_Space, "a b", 2, false},      {Qt::Key_BracketLeft, "a[b", 2, false},
             {Qt::Key_BracketRight, "a]b", 2, false}, {Qt::Key_Escape, "ab", 1, false},
-            {Qt::Key_MediaPlay, "ab", 1, true},
+            {Qt::Key_B, "abb", 2, false},          {Qt::Key_MediaPlay, "ab", 1, true},
         };
+        QSqlQuery(QStringLiteral("DELETE FROM bookmarks"));
         for (const auto &typed : keys) {
             const QString name = QKeySequence(typed.key).toString();
             field->setText("ab");
@@ -333,11 +375,171 @@ private slots:
             QVERIFY2(gain->value() == volume && rate->value() == step, qPrintable(name));
             QVERIFY2(win->Playing() == (playing != typed.playingToggles), qPrintable(name));
         }
+        QVERIFY(!AnswerNote(QStringLiteral("typed")));
+        QVERIFY(BookmarkStore::Read(kVideo).isEmpty());
+        win->close();
+    }
+
+    // The key and the control bar's button bookmark the current second with
+    // the note given; the position bar shows the lesson's bookmarks while it
+    // is open. A bookmark row opens its lesson when another item is open and
+    // plays from the bookmark, not from the resume point; with the lesson
+    // open it seeks.
+    void bookmarksAddAndJump()
+    {
+        auto win = NewWindow();
+        QSqlQuery(QStringLiteral("DELETE FROM bookmarks"));
+        SCourse *screen = BuildCourse(*win);
+        auto *lesson = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        WSlider *bar = win->PlayerArea()->Foot()->Position();
+        win->OpenItem(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 2, 20000);
+        win->SetPlaying(0);
+        const int early = win->Positions().Position();
+
+        QTest::keyClick(win.get(), Qt::Key_B);
+        QVERIFY(AnswerNote(QStringLiteral("from the key")));
+        QTest::mouseClick(win->PlayerArea()->Foot()->BookmarkButton(), Qt::LeftButton);
+        QVERIFY(AnswerNote(QString()));
+        const QVector<Bookmark> stored = BookmarkStore::Read(kVideo);
+        QCOMPARE(BookmarkSeconds(stored), (QVector<int>{early, early}));
+        QCOMPARE(stored[0].note, QStringLiteral("from the key"));
+        QCOMPARE(stored[1].note, QString());
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{early, early}));
+        QCOMPARE(lesson->BookmarkRows().size(), 2);
+        lesson->AddBookmark(15, QStringLiteral("late"));
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{early, early, 15}));
+
+        win->OpenItem(screen->FindItem(kText));
+        QVERIFY(bar->Bookmarks().isEmpty());
+        QCOMPARE(PlaybackPositions::ReadPosition(kVideo), early);
+        QSignalSpy playing(win->Engine(), &Decoder::Playing);
+        QTest::mouseClick(lesson->BookmarkRows()[2], Qt::LeftButton);
+        QCOMPARE(win->CurrentItem(), lesson);
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{early, early, 15}));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 15, 20000);
+        // A seek to 15 (the clip is too short for a resume point), and no
+        // second played on the way there.
+        const auto reports = Reports(playing);
+        QVERIFY(reports.contains(qMakePair(15, true)));
+        for (const auto &report : reports)
+            QVERIFY2(report.first <= early + 1 || report.first >= 15, qPrintable(QString::number(report.first)));
+
+        QTest::mouseClick(lesson->BookmarkRows()[0], Qt::LeftButton);
+        QCOMPARE(win->CurrentItem(), lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() <= early + 2, 20000);
+        win->close();
+    }
+
+    // What was watched and bookmarked shows on the course's card, in the
+    // content tree and on the open lesson's position bar. (The pictures of
+    // the docs are taken here.)
+    void progressAndBookmarksOnScreen()
+    {
+        // The look start-up gives the program, left to right as for English;
+        // the other tests keep the toolkit's own.
+        const QString testName = QCoreApplication::applicationName();
+        const QPalette palette = QApplication::palette();
+        PrepareApplication();
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(palette);
+            QCoreApplication::setApplicationName(testName);
+        });
+        m_config = std::make_unique<Config>();
+        m_config->ltr = true;
+        auto win = std::make_unique<Win>();
+        win->resize(900, 600);
+        QSqlQuery(QStringLiteral("DELETE FROM bookmarks"));
+        QSqlQuery(QStringLiteral("DELETE FROM metas"));
+        // 0-10 s of the 20-second clip, 0-25 s of the minute of the other.
+        WatchedStore::Save(kVideo, WatchedUnits::FromStretches({{0, 2}}));
+        WatchedStore::Save(kRemote, WatchedUnits::FromStretches({{0, 5}}));
+        BookmarkStore::Add(kVideo, 4, QStringLiteral("Definition"));
+        BookmarkStore::Add(kVideo, 12, QStringLiteral("Worked example"));
+        BookmarkStore::Add(kVideo, 17, QString());
+        const QByteArray lid = QByteArray::fromHex("5f00000000000000000000a1");
+        const QByteArray cid = QByteArray::fromHex("5f00000000000000000000c1");
+        const QJsonObject info{{"name", "Algebra Basics"}, {"desc", "Numbers, equations and proofs"}};
+        QSqlQuery insert;
+        QVERIFY(insert.exec(QStringLiteral("DELETE FROM courses")));
+        insert.prepare(QStringLiteral("INSERT OR REPLACE INTO licenses (lid, user, info) VALUES (?, '{}', '{}')"));
+        insert.addBindValue(lid);
+        QVERIFY(insert.exec());
+        insert.prepare(QStringLiteral("INSERT INTO courses (lid, cid, data, info, path, last) VALUES (?, ?, ?, ?, ?, 1)"));
+        insert.addBindValue(lid);
+        insert.addBindValue(cid);
+        insert.addBindValue(QJsonDocument(CourseData(m_mediaSize)).toJson(QJsonDocument::Compact));
+        insert.addBindValue(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
+        insert.addBindValue(m_folder);
+        QVERIFY(insert.exec());
+
+        win->Sidebar()->ShowCourses();
+        QCOMPARE(win->Sidebar()->Courses()->Cards().size(), 1);
+        WCourse *card = win->Sidebar()->Courses()->Cards().first();
+        QTRY_VERIFY(card->ProgressLine() && card->ProgressLine()->isVisible());
+        QCOMPARE(card->ProgressLine()->Fraction(), 35.0 / 80);
+        SaveScreenshot(win.get(), QStringLiteral("progress-cards"));
+
+        win->Engine()->SetCourse(m_folder, QString(), QByteArray());
+        win->Sidebar()->OpenCourse(m_folder, info, CourseData(m_mediaSize), QJsonObject{});
+        SCourse *screen = win->Sidebar()->CourseScreen();
+        auto *lesson = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        QCOMPARE(lesson->WatchedFraction(), 0.5);
+        QCOMPARE(lesson->BookmarkRows().size(), 3);
+        win->OpenItem(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 6, 20000);
+        win->SetPlaying(0);
+        QTRY_VERIFY(lesson->BookmarkRows().last()->isVisible());
+        WSlider *bar = win->PlayerArea()->Foot()->Position();
+        QCOMPARE(BookmarkSeconds(bar->Bookmarks()), (QVector<int>{4, 12, 17}));
+        QVERIFY(WatchedUnits::Has(bar->Watched(), 1));
+        SaveScreenshot(win.get(), QStringLiteral("bookmarks"));
         win->close();
     }
 
     // A click on a row gives the focus to the sidebar's list; the arrows
     // still seek and change the volume, and do not scroll the list.
+    // While a lesson plays its position and watched units are saved every ten
+    // seconds and when the system is about to sleep; the row and the position
+    // bar show the units saved.
+    void lessonIsSavedWhilePlayingAndBeforeSleep()
+    {
+        struct SleepyPlatform : LinuxPlatform
+        {
+            void WatchSleep(QObject *, std::function<void()> aboutToSleep) override { sleep = aboutToSleep; }
+            std::function<void()> sleep;
+        } platform;
+        Platform::Install(&platform);
+        auto win = NewWindow();
+        QVERIFY(platform.sleep);
+        QSqlQuery(QStringLiteral("DELETE FROM metas"));
+        SCourse *screen = BuildCourse(*win);
+        auto *lesson = qobject_cast<WMedia *>(screen->FindItem(kVideo));
+        const QTimer &saveTimer = win->Progress().Timer();
+        QCOMPARE(saveTimer.interval(), 10000);
+        win->Rate(35); // four times the speed: seven seconds in under two
+        win->OpenItem(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 7, 20000);
+        QVERIFY(saveTimer.isActive());
+        win->SetPlaying(0);
+        QVERIFY(!saveTimer.isActive());
+
+        platform.sleep();
+        const int position = win->Positions().Position();
+        QCOMPARE(PlaybackPositions::ReadPosition(kVideo), position);
+        const QByteArray units = WatchedStore::Read(kVideo);
+        QVERIFY(WatchedUnits::Has(units, 0));
+        QCOMPARE(win->PlayerArea()->Foot()->Position()->Watched(), units);
+        QCOMPARE(lesson->WatchedFraction(), WatchedUnits::WatchedFraction(units, kClipSeconds));
+
+        win->SetPlaying(1);
+        QVERIFY(saveTimer.isActive());
+        win->close();
+        QVERIFY(!saveTimer.isActive());
+        Platform::Install(nullptr);
+    }
+
     void arrowsActAfterClickingASidebarRow()
     {
         auto win = NewWindow();

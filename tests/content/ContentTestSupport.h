@@ -15,6 +15,8 @@ class RecordingWindow : public MainWindow
 public:
     void Course(const QByteArray &, const QByteArray &) override {}
     void OpenItem(WContent *item) override { opened.append(item); }
+    void OpenMediaAt(WMedia *media, int second) override { jumps.append({media, second}); }
+    void BookmarksChanged(WMedia *media) override { changed.append(media); }
     void DeleteMediaFiles(WMedia *media) override { deleted.append(media); }
     void CloseCourse(int, int, const QString &) override {}
     bool DbError(const QSqlError &) override { return false; }
@@ -24,6 +26,8 @@ public:
 
     QList<WContent *> opened;
     QList<WMedia *> deleted;
+    QList<QPair<WMedia *, int>> jumps;
+    QList<WMedia *> changed;
 };
 
 class RecordingDownloads : public DownloadList

@@ -20,6 +20,8 @@ class RecordingWindow : public MainWindow
 public:
     void Course(const QByteArray &lid, const QByteArray &cid) override { opened << lid + '/' + cid; }
     void OpenItem(WContent *) override {}
+    void OpenMediaAt(WMedia *, int) override {}
+    void BookmarksChanged(WMedia *) override {}
     void DeleteMediaFiles(WMedia *) override {}
     void CloseCourse(int code, int detail, const QString &text) override
     {

@@ -1,10 +1,15 @@
 #include "CoursesFixture.h"
+#include "BookmarkStore.h"
+#include "Colors.h"
 #include "Config.h"
 #include "Database.h"
 #include "Deployment.h"
 #include "SCourses.h"
 #include "WCourse.h"
 #include "WLoad.h"
+#include "WProgressLine.h"
+#include "WatchedStore.h"
+#include "WatchedUnits.h"
 
 #include <QDir>
 #include <QImage>
@@ -116,6 +121,49 @@ private slots:
         QVERIFY(screen.Reload());
         QVERIFY(screen.isVisible() && screen.isEnabled());
         QCOMPARE(VisibleNames(screen), (QStringList{"algebra", "biology", ""}));
+    }
+
+    // Watched time over media time: drafts, items without a server and texts
+    // do not count; a course with nothing watched shows no progress.
+    void cardsShowTheWatchedShareOfTheirMedia()
+    {
+        const char *data = R"([
+          {"type": "vid", "_id": "0000000000000000000000b1", "stat": 1, "time": 60000, "cdn": [1]},
+          {"type": "aud", "_id": "0000000000000000000000b2", "stat": 1, "time": 40900, "cdn": [1]},
+          {"type": "vid", "_id": "0000000000000000000000b3", "stat": 0, "time": 60000, "cdn": [1]},
+          {"type": "vid", "_id": "0000000000000000000000b4", "stat": 1, "time": 60000, "cdn": []},
+          {"type": "txt", "_id": "0000000000000000000000b5", "stat": 1, "time": 10}])";
+        AddCourse(kLid, kCidA, Info("Algebra", "numbers"), "/a", 10);
+        AddCourse(kLid, kCidB, Info("Biology", "cells"), "/b", 30);
+        QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE courses SET data = '%1'").arg(QString::fromLatin1(data))));
+        // 0-30 s of the first; all of the second (40 s); the draft and the
+        // one without a server are watched but do not count.
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b1"), WatchedUnits::FromStretches({{0, 6}}));
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b2"), WatchedUnits::FromStretches({{0, 9}}));
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b3"), WatchedUnits::FromStretches({{0, 12}}));
+        WatchedStore::Save(QByteArray::fromHex("0000000000000000000000b4"), WatchedUnits::FromStretches({{0, 12}}));
+        QVERIFY(QSqlQuery().exec("UPDATE courses SET data = '[]' WHERE cid = x'0000000000000000000000b2'"));
+
+        SCourses screen(&m_window);
+        screen.resize(400, 600);
+        QVERIFY(screen.Reload());
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        WCourse *biology = screen.Cards().at(0);
+        WCourse *algebra = screen.Cards().at(1);
+        QCOMPARE(biology->ProgressLine(), nullptr);
+        QVERIFY(algebra->ProgressLine() && algebra->ProgressLine()->isVisible());
+        QCOMPARE(algebra->ProgressLine()->Fraction(), 0.7);
+        QVERIFY(algebra->ProgressLabel()->text().endsWith(QStringLiteral("Watched 70%.")));
+
+        // Painted: the accent fills 70% of the line, the track the rest.
+        WProgressLine *line = algebra->ProgressLine();
+        const QImage image = algebra->grab().toImage();
+        const int y = line->geometry().center().y();
+        int filled = 0;
+        for (int x = line->x(); x <= line->geometry().right(); ++x)
+            filled += image.pixelColor(x, y) == QColor(Colors::Accent);
+        QCOMPARE(filled, qRound(line->width() * 0.7));
+        QCOMPARE(image.pixelColor(line->geometry().right(), y), QColor("#555"));
     }
 
     void databaseErrorGoesToTheWindow()
@@ -487,6 +535,53 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(deleted.count(), 0); // not while the dialog is still closing
         QTRY_COMPARE(deleted.count(), 1);
+    }
+
+    // Bookmarks outlive "Delete Files" and go with "Delete Course", only
+    // those of the deleted course's media.
+    void bookmarksStayWithTheFilesAndGoWithTheCourse()
+    {
+        const QString folder = m_dir->filePath("course");
+        QVERIFY(QDir().mkpath(folder));
+        AddCourse(kLid, kCidA, Info("Algebra", ""), folder, 20);
+        AddCourse(kLid, kCidB, Info("Biology", ""), "/b", 10);
+        const auto setData = [](const QByteArray &cid, const char *data) {
+            QSqlQuery query;
+            query.prepare("UPDATE courses SET data = ? WHERE cid = ?");
+            query.addBindValue(QByteArray(data));
+            query.addBindValue(cid);
+            QVERIFY(query.exec());
+        };
+        setData(kCidA, R"([{"type": "vid", "_id": "0000000000000000000000d1", "stat": 1, "cdn": [1]},
+                           {"type": "aud", "_id": "0000000000000000000000d2", "stat": 1, "cdn": [1]}])");
+        setData(kCidB, R"([{"type": "vid", "_id": "0000000000000000000000d3", "stat": 1, "cdn": [1]}])");
+        const QByteArray video = QByteArray::fromHex("0000000000000000000000d1");
+        const QByteArray audio = QByteArray::fromHex("0000000000000000000000d2");
+        const QByteArray other = QByteArray::fromHex("0000000000000000000000d3");
+        QVERIFY(BookmarkStore::Add(video, 12, "proof"));
+        QVERIFY(BookmarkStore::Add(audio, 3, QString()));
+        QVERIFY(BookmarkStore::Add(other, 40, "cells"));
+        QFile media(folder + "/0000000000000000000000d1.quill");
+        QVERIFY(media.open(QIODevice::WriteOnly));
+        media.close();
+        SCourses screen(&m_window);
+        QVERIFY(screen.Reload());
+        WCourse *algebra = screen.Cards().first();
+        QCOMPARE(algebra->NameKey(), QString("algebra"));
+
+        QVERIFY(ChooseMenuEntry(algebra, "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Files"));
+        QVERIFY(!QFileInfo::exists(media.fileName()));
+        QCOMPARE(BookmarkStore::Read(video).size(), 1);
+        QCOMPARE(BookmarkStore::Read(audio).size(), 1);
+
+        QVERIFY(ChooseMenuEntry(algebra, "Delete Course"));
+        QVERIFY(Answer(OnlyDialog(&screen), "Delete Course"));
+        QCOMPARE(PathInDatabase(kCidA), QString("<no row>"));
+        QVERIFY(BookmarkStore::Read(video).isEmpty());
+        QVERIFY(BookmarkStore::Read(audio).isEmpty());
+        QCOMPARE(BookmarkStore::Read(other).size(), 1);
+        QCOMPARE(BookmarkStore::Read(other).first().note, QString("cells"));
     }
 
     void addedPackageAppearsInTheList()

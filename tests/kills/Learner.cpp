@@ -7,10 +7,17 @@
 //                     queued with that body, its position saved;
 //   "graded N"        attempt N was graded (its record is queued by then);
 //   "dialog <text> [<button>]"  a dialog was shown; its first button is clicked.
-// QL_LEARN picks the part ("exams" or "dialog"); QL_FIRST_ATTEMPT numbers the
-// first attempt of this run.
+//   "at N watched <hex>"  the open lesson reached second N; the position bar
+//                     marks those watched units (only with QL_LEARN=positions,
+//                     where the learner just listens; with QL_LEAVE_AT=N and
+//                     QL_LEAVE_TO=<item id> it opens that item at second N).
+//   "bookmarked N"    with QL_BOOKMARK_AT=N, the learner pressed the bookmark
+//                     key at second N and gave the note a note.
+// QL_LEARN picks the part ("exams", "dialog" or "positions"); QL_FIRST_ATTEMPT
+// numbers the first attempt of this run.
 
 #include "BLoad.h"
+#include "BookmarkNote.h"
 #include "ExamAttempts.h"
 #include "MExam.h"
 #include "SCourse.h"
@@ -19,7 +26,9 @@
 #include "MLoad.h"
 #include "WLogo.h"
 #include "WMain.h"
+#include "WFoot.h"
 #include "WMedia.h"
+#include "WSlider.h"
 #include "WSide.h"
 #include "Startup.h"
 #include "WDialog.h"
@@ -30,6 +39,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -188,6 +198,33 @@ void TakeExam(int &attempt)
     }
 }
 
+// Each new second of the open lesson, with the units its bar marks.
+void ReportPosition(int &last)
+{
+    Win *win = Win::Instance();
+    if (!win || !win->CurrentMedia() || win->CurrentItem() != win->CurrentMedia() || !win->Positions().Reported())
+        return;
+    const int position = win->Positions().Position();
+    if (position == last)
+        return;
+    last = position;
+    Say("at " + QByteArray::number(position) + " watched "
+        + win->PlayerArea()->Foot()->Position()->Watched().toHex());
+    static bool bookmarked = false;
+    if (!bookmarked && qEnvironmentVariableIsSet("QL_BOOKMARK_AT")
+        && position >= qEnvironmentVariableIntValue("QL_BOOKMARK_AT")) {
+        bookmarked = true;
+        QTest::keyClick(win, Qt::Key_B);
+        if (auto *dialog = win->findChild<BookmarkNoteDialog *>()) {
+            dialog->Field()->setText(QStringLiteral("a learner's \"note\""));
+            dialog->accept();
+            Say("bookmarked " + QByteArray::number(position));
+        }
+    }
+    if (qEnvironmentVariableIsSet("QL_LEAVE_AT") && position >= qEnvironmentVariableIntValue("QL_LEAVE_AT"))
+        win->OpenItem(win->Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(qgetenv("QL_LEAVE_TO"))));
+}
+
 void StartSteps()
 {
     const QByteArray part = qgetenv("QL_LEARN");
@@ -199,6 +236,12 @@ void StartSteps()
         QObject::connect(steps, &QTimer::timeout, [looping] {
             if (looping())
                 AnswerDialog();
+        });
+    } else if (part == "positions") {
+        auto last = std::make_shared<int>(-1);
+        QObject::connect(steps, &QTimer::timeout, [looping, last] {
+            if (looping())
+                ReportPosition(*last);
         });
     } else if (part == "exams") {
         auto attempt = std::make_shared<int>(qEnvironmentVariableIntValue("QL_FIRST_ATTEMPT"));

@@ -17,6 +17,7 @@
 #include "WGain.h"
 #include "WRate.h"
 #include "WSlider.h"
+#include "WatchedUnits.h"
 
 namespace {
 const QChar RightToLeftMark(0x200F);
@@ -83,6 +84,7 @@ private slots:
     void chapterTips_data();
     void chapterTips();
     void grooveColumns();
+    void watchedMarkUnderTheGroove();
     void gainSvg_data();
     void gainSvg();
     void gainOpacityRendering();
@@ -307,6 +309,43 @@ void TestControls::grooveColumns()
     QVERIFY(checked > 150);
     QCOMPARE(image.pixelColor(50, 10), image.pixelColor(50, 25));  // only the two middle rows
     QVERIFY(image.pixelColor(50, 13) != played);
+}
+
+void TestControls::watchedMarkUnderTheGroove()
+{
+    // A 100-second item on 200 columns: two columns a second. Watched 0-20 s
+    // and 50-60 s, the last unit (95-100 s) too.
+    WSlider slider(0, 100, 0);
+    slider.setFixedSize(200, 30);
+    const QByteArray units = WatchedUnits::FromStretches({{0, 4}, {10, 12}, {19, 20}});
+    QCOMPARE(LayoutWatched(200, 100, units).size(), 3);
+    QCOMPARE(LayoutWatched(200, 100, units).at(0).right, 39);
+    slider.SetWatched(units);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+
+    const QImage image = slider.grab().toImage();
+    const QRect handle = HandleRect(&slider);
+    const QColor background = image.pixelColor(70, 16);
+    int marked = 0;
+    for (int x = 0; x < 200; ++x) {
+        if (x >= handle.left() - 1 && x <= handle.right() + 1)
+            continue;
+        const bool watched = x < 40 || (x >= 100 && x < 120) || x >= 190;
+        const QColor pixel = image.pixelColor(x, 16);
+        QVERIFY2((pixel != background) == watched, qPrintable(QStringLiteral("column %1: %2").arg(x).arg(pixel.name())));
+        // Subtle: fainter than the played colour, and the groove keeps its own.
+        if (watched) {
+            QVERIFY(pixel != QColor("#61D"));
+            QCOMPARE(image.pixelColor(x, 15), QColor("#CCC"));
+            ++marked;
+        }
+    }
+    QVERIFY(marked > 50);
+    QCOMPARE(image.pixelColor(110, 17), image.pixelColor(70, 17)); // one line only
+
+    slider.SetWatched(QByteArray());
+    QCOMPARE(slider.grab().toImage().pixelColor(110, 16), background);
 }
 
 void TestControls::gainSvg_data()
