@@ -1,6 +1,7 @@
 #include "RowAnnouncement.h"
 
 #include "ContentText.h"
+#include "WatchedMark.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,11 @@ QString RowAnnouncement(const RowFacts &facts)
         text += QCoreApplication::translate("WContent", "Row Locked.");
     if (facts.passed)
         text += QCoreApplication::translate("WContent", "Row Passed.");
+    if (facts.watched >= kWatchedThrough)
+        text += QCoreApplication::translate("WContent", "Row Watched.");
+    else if (facts.watched > 0)
+        text += QCoreApplication::translate("WContent", "Row Watched Part %1.")
+                    .arg(qMax(1, qRound(facts.watched * 100)));
     if (facts.open)
         text += QCoreApplication::translate("WContent", "Row Open.");
     return text;

@@ -18,6 +18,8 @@ struct RowFacts
     bool passed = false;
     // The item open now.
     bool open = false;
+    // The watched share of a media item, 0 to 1.
+    double watched = 0;
 };
 
 QString RowAnnouncement(const RowFacts &facts);

@@ -10,6 +10,7 @@
 #include "RowLook.h"
 #include "SCourse.h"
 #include "WExam.h"
+#include "WMedia.h"
 #include "WSegHead.h"
 #include "WSegment.h"
 
@@ -120,6 +121,8 @@ RowFacts WContent::Facts() const
     facts.locked = m_prerequisite && !m_prerequisite->Passed();
     if (m_kind == Kind::Exam)
         facts.passed = static_cast<const WExam *>(this)->Passed();
+    if (m_kind == Kind::Media)
+        facts.watched = static_cast<const WMedia *>(this)->WatchedFraction();
     facts.open = m_current;
     return facts;
 }

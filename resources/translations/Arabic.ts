@@ -401,6 +401,16 @@
         <translation>، مقفل</translation>
     </message>
     <message>
+        <source>Row Watched.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، تمت مشاهدته</translation>
+    </message>
+    <message>
+        <source>Row Watched Part %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، شوهد %1٪</translation>
+    </message>
+    <message>
         <source>Row Open.</source>
         <translatorcomment>Needs a native speaker's check.</translatorcomment>
         <translation>، مفتوح</translation>

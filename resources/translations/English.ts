@@ -380,6 +380,14 @@
         <translation>, locked</translation>
     </message>
     <message>
+        <source>Row Watched.</source>
+        <translation>, watched</translation>
+    </message>
+    <message>
+        <source>Row Watched Part %1.</source>
+        <translation>, %1% watched</translation>
+    </message>
+    <message>
         <source>Row Open.</source>
         <translation>, open</translation>
     </message>

@@ -392,6 +392,14 @@
         <translation>، قفل</translation>
     </message>
     <message>
+        <source>Row Watched.</source>
+        <translation>، دیده‌شده</translation>
+    </message>
+    <message>
+        <source>Row Watched Part %1.</source>
+        <translation>، %1٪ دیده‌شده</translation>
+    </message>
+    <message>
         <source>Row Open.</source>
         <translation>، باز</translation>
     </message>

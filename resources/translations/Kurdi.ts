@@ -405,6 +405,16 @@
         <translation>، داخراو</translation>
     </message>
     <message>
+        <source>Row Watched.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، بینراوە</translation>
+    </message>
+    <message>
+        <source>Row Watched Part %1.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، %1٪ بینراوە</translation>
+    </message>
+    <message>
         <source>Row Open.</source>
         <translatorcomment>Needs a native speaker's check.</translatorcomment>
         <translation>، کراوە</translation>

@@ -165,6 +165,14 @@ private slots:
         QTest::newRow("passed exam, open") << "English" << RowFacts{4, "Quiz", "exm", 300, false, true, true}
                                            << "4. Quiz, exam, 5:00 long, passed, open";
         QTest::newRow("Farsi") << "Farsi" << RowFacts{1, "درس", "vid", 4, true} << "1. درس، ویدیو، مدت 0:04، قفل";
+        QTest::newRow("watched through, open") << "English" << RowFacts{5, "Talk", "aud", 600, false, false, true, 0.92}
+                                               << "5. Talk, audio, 10:00 long, watched, open";
+        QTest::newRow("partly watched") << "English" << RowFacts{6, "Talk", "vid", 600, false, false, false, 0.416}
+                                        << "6. Talk, video, 10:00 long, 42% watched";
+        QTest::newRow("a glimpse still counts") << "English" << RowFacts{7, "Talk", "vid", 6000, false, false, false, 0.001}
+                                                << "7. Talk, video, 1:40:00 long, 1% watched";
+        QTest::newRow("Farsi, partly watched") << "Farsi" << RowFacts{1, "درس", "vid", 4, false, false, false, 0.5}
+                                               << "1. درس، ویدیو، مدت 0:04، 50٪ دیده‌شده";
     }
     void rowAnnouncement()
     {
