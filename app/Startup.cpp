@@ -5,6 +5,7 @@
 #include "CourseImport.h"
 #include "Database.h"
 #include "Deployment.h"
+#include "FocusTrace.h"
 #include "Languages.h"
 #include "OpenAtStart.h"
 #include "Platform.h"
@@ -16,6 +17,7 @@
 #include "StyleSheet.h"
 #include "ToolkitArguments.h"
 #include "WDialog.h"
+#include "WSide.h"
 #include "Win.h"
 
 #include <QApplication>
@@ -198,6 +200,7 @@ int RunQuillmoret(int argc, char *argv[])
     // Short save intervals let tests kill a lesson without playing it for long.
     if (qEnvironmentVariableIsSet("QL_SAVE_EVERY_MS"))
         win->Progress().SetInterval(qEnvironmentVariableIntValue("QL_SAVE_EVERY_MS"));
+    TraceFocusIfAsked(win.get(), win->Sidebar());
     // An item to open at once lets tests run a lesson or an exam without clicks.
     if (qEnvironmentVariableIsSet("QL_OPEN"))
         OpenAtStart(win.get(), qEnvironmentVariable("QL_OPEN"));

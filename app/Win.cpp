@@ -4,6 +4,7 @@
 #include "Config.h"
 #include "CourseDocuments.h"
 #include "Database.h"
+#include "FocusMark.h"
 #include "Decoder.h"
 #include "ErrorCodes.h"
 #include "ExamClock.h"
@@ -99,9 +100,11 @@ Win::Win(ExamClock *examClock)
     // Pointer movement over the player area counts as activity.
     m_main->setAttribute(Qt::WA_Hover);
     m_main->installEventFilter(this);
-    m_keys = std::make_unique<KeyRouter>(this, [this](QKeyEvent *event) {
+    m_focusMark = std::make_unique<FocusMark>(this);
+    FollowScreensByKeys();
+    m_keys = std::make_unique<KeyRouter>(this, [this](QWidget *focus, QKeyEvent *event) {
         m_main->Activity(true);
-        return HandleKey(event);
+        return RouteFocusedKey(focus, event);
     });
     ConnectControls();
     ApplyStoredControls();
@@ -120,6 +123,9 @@ Win::Win(ExamClock *examClock)
     connect(&m_progress, &ProgressSaves::WatchedChanged, this, &Win::ShowWatched);
     Platform::Get().WatchSleep(this, [this] { m_progress.Save(); });
     startTimer(1000);
+    // The window itself holds the focus until a key or a click moves it, so
+    // that the first Tab starts at the sidebar.
+    setFocus(Qt::OtherFocusReason);
     unsetCursor();
 }
 

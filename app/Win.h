@@ -20,7 +20,10 @@
 class Decoder;
 class ExamClock;
 class MExam;
+class FocusMark;
 class KeyRouter;
+class WPane;
+enum class FocusKind;
 class MError;
 class MText;
 class QGridLayout;
@@ -100,6 +103,13 @@ public:
     const PlaybackPositions &Positions() const { return m_positions; }
     ProgressSaves &Progress() { return m_progress; }
     bool ExamRunning() const;
+    // The ring around the control the keyboard is on.
+    FocusMark *FocusRing() const { return m_focusMark.get(); }
+    // The keyboard is on one of the player's controls: they stay shown.
+    bool KeyboardInPlayerArea() const;
+    // What Tab goes through, in order: the sidebar screen's head buttons,
+    // search field and rows, then the player area's controls.
+    QList<QWidget *> TabChain() const;
     // An update notice waiting for the open item to close (kNoError: none).
     int HeldUpdateNotice() const { return m_heldUpdateNotice; }
 
@@ -107,6 +117,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectEngine();
@@ -115,6 +126,23 @@ private:
     void ApplyStoredControls();
     void PlaceSidebar();
     bool HandleKey(QKeyEvent *event);
+    // A key pressed on the focused control, before the control sees it.
+    bool RouteFocusedKey(QWidget *focus, QKeyEvent *event);
+    FocusKind FocusKindOf(QWidget *widget) const;
+    // The focusable controls in area, in reading order.
+    QList<QWidget *> TabStops(QWidget *area) const;
+    // The sidebar screen shown, or null.
+    WPane *CurrentScreen() const;
+    void MoveToRow(QWidget *from, int step);
+    void GoBack(QWidget *from);
+    // Focus moved by keys: the ring shows, and a scrolling pane brings the
+    // control into view.
+    void FocusByKeys(QWidget *target, Qt::FocusReason reason = Qt::TabFocusReason);
+    // A sidebar screen that a key action brought up takes the focus.
+    void FollowScreensByKeys();
+    // The screen's first row takes the focus, once it has one (up to waits
+    // more looks), else its first control.
+    void FocusFirstRow(WPane *screen, int waits);
     bool FilterPlayerArea(QEvent *event);
     void ShowCourse(const OpenedCourse &course);
     void SetEngineCourse(const CourseLocation &location);
@@ -190,6 +218,10 @@ private:
     ProgressSaves m_progress{m_positions};
     QPointer<WDialog> m_rateNotice;
     bool m_closing = false;
-    // Last, so it goes first: it calls into everything above.
+    // A key action is changing the sidebar screen; the next one shown takes the focus.
+    bool m_keysFollowScreen = false;
+    // Last, so they go first: they call into everything above and follow
+    // the focus as the window's children go.
+    std::unique_ptr<FocusMark> m_focusMark;
     std::unique_ptr<KeyRouter> m_keys;
 };

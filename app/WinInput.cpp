@@ -23,7 +23,7 @@ bool Win::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Timer:
-        if (m_playing)
+        if (m_playing && !KeyboardInPlayerArea())
             m_main->Activity(false);
         return true;
     case QEvent::MouseButtonRelease:

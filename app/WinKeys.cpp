@@ -46,7 +46,7 @@ bool TypedKey(int key)
     return key != Qt::Key_MediaPlay && key != Qt::Key_MediaTogglePlayPause;
 }
 
-KeyRouter::KeyRouter(QWidget *window, std::function<bool(QKeyEvent *)> handle)
+KeyRouter::KeyRouter(QWidget *window, std::function<bool(QWidget *focus, QKeyEvent *)> handle)
     : m_window(window)
     , m_handle(std::move(handle))
 {
@@ -68,8 +68,5 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget == m_window || widget != m_window->focusWidget())
         return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (TakesTypedText(widget) && TypedKey(key->key()))
-        return false;
-    return m_handle(key);
+    return m_handle(widget, static_cast<QKeyEvent *>(event));
 }

@@ -38,16 +38,16 @@ bool TakesTypedText(const QWidget *widget);
 // Every key but the media keys, which act on playback wherever the focus is.
 bool TypedKey(int key);
 
-// Gives the window's key table the keys pressed on the window's focused
-// widget before that widget sees them, so a sidebar list that took the focus
-// on a click does not take the arrows for scrolling. A widget that takes
-// typed text keeps them. Keys sent to the window itself are the window's to
+// Shows the window the keys pressed on its focused widget before that
+// widget sees them, so a sidebar list that took the focus on a click does
+// not take the arrows for scrolling, and the window decides where each key
+// goes (RouteKey). Keys sent to the window itself are the window's to
 // handle. Watches the whole application; interface thread only.
 class KeyRouter : public QObject
 {
 public:
-    // handle returns whether the key was the table's.
-    KeyRouter(QWidget *window, std::function<bool(QKeyEvent *)> handle);
+    // handle returns whether the window used the key.
+    KeyRouter(QWidget *window, std::function<bool(QWidget *focus, QKeyEvent *)> handle);
     ~KeyRouter() override;
 
 protected:
@@ -55,5 +55,5 @@ protected:
 
 private:
     QWidget *m_window;
-    std::function<bool(QKeyEvent *)> m_handle;
+    std::function<bool(QWidget *focus, QKeyEvent *)> m_handle;
 };

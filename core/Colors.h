@@ -15,6 +15,8 @@ inline constexpr const char *HandleEnd = "#85f";
 inline constexpr const char *Match = "#FF0";
 // Bookmark ticks on the position bar and the times of the bookmark rows.
 inline constexpr const char *Bookmark = "#FC0";
+// The ring around the control that has the keyboard focus.
+inline constexpr const char *Focus = "#FC0";
 // Letter that selects the light variant of the segment arrow icons.
 inline constexpr const char *IconVariant = "w";
 }

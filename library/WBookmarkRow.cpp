@@ -12,6 +12,7 @@ WBookmarkRow::WBookmarkRow(const Bookmark &bookmark, QWidget *parent)
     : QWidget(parent), m_bookmark(bookmark)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(bookmark.note);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 2, 0, 2);
@@ -46,11 +47,15 @@ void WBookmarkRow::FillMenu(QMenu *menu)
 void WBookmarkRow::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton) {
-        emit Jump(m_bookmark.second);
-    } else if (event->button() == Qt::RightButton) {
-        QMenu menu(this);
-        FillMenu(&menu);
-        menu.exec(event->globalPos());
-    }
+    if (event->button() == Qt::LeftButton)
+        Activate();
+    else if (event->button() == Qt::RightButton)
+        OpenMenu(event->globalPos());
+}
+
+void WBookmarkRow::OpenMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    FillMenu(&menu);
+    menu.exec(globalPos);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookmarkStore.h"
+#include "KeyRow.h"
 
 #include <QWidget>
 
@@ -8,7 +9,7 @@ class QMenu;
 
 // One bookmark in the list under a lesson's row: its time and note. A left
 // click asks to jump there; a right click brings up Rename and Delete.
-class WBookmarkRow : public QWidget
+class WBookmarkRow : public QWidget, public KeyRow
 {
     Q_OBJECT
 
@@ -20,6 +21,10 @@ public:
     QString Text() const;
     // Adds Rename and Delete to menu, wired to the signals.
     void FillMenu(QMenu *menu);
+
+    // Asks to jump, as a click does.
+    void Activate() override { emit Jump(m_bookmark.second); }
+    void OpenMenu(const QPoint &globalPos) override;
 
 signals:
     void Jump(int second);

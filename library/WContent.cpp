@@ -60,6 +60,8 @@ void WContent::EnsureRow()
         return;
     auto *row = new QWidget(this);
     row->setCursor(Qt::PointingHandCursor);
+    // The row line is what the keyboard reaches; the item stands behind it.
+    row->setFocusPolicy(Qt::TabFocus);
     // Asked when read, so that a pass or the open item shows at once.
     SetAccessibleRole(row, QAccessible::ListItem, [this] { return RowAnnouncement(Facts()); });
     auto *rowLayout = new QHBoxLayout(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyRow.h"
 #include "WSearch.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ class WSegment;
 // type icon, and a description shown while it is the open item. In a
 // segment, the row's widgets are made when the segment is first expanded:
 // the items of segments never expanded cost one widget each.
-class WContent : public WSearch
+class WContent : public WSearch, public KeyRow
 {
     Q_OBJECT
 
@@ -53,6 +54,8 @@ public:
     // Whether the last search shows the row, and the row shown or hidden so.
     bool SearchShows() const { return m_searchShows; }
     void ApplySearch() { SetShown(m_searchShows); }
+    // Opens the item, as a click on its row does.
+    void Activate() override { Open(); }
     // What the row says to a screen reader (RowAnnouncement).
     RowFacts Facts() const;
 

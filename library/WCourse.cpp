@@ -1,5 +1,6 @@
 #include "WCourse.h"
 
+#include "AccessibleRole.h"
 #include "BookmarkStore.h"
 #include "CourseDocuments.h"
 #include "CourseFiles.h"
@@ -89,6 +90,7 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     : QWidget(parent), m_win(win), m_path(path), m_lid(lid), m_cid(cid)
 {
     setObjectName("course");
+    setFocusPolicy(Qt::TabFocus);
     const QJsonObject document = ParseJson(info.toUtf8()).object();
     const QString name = document.value("name").toString();
     const QString description = document.value("desc").toString();
@@ -125,6 +127,12 @@ WCourse::WCourse(MainWindow *win, const QByteArray &lid, const QByteArray &cid, 
     layout->addWidget(descriptionLabel);
 
     grabGesture(Qt::TapAndHoldGesture);
+    // A reader says the name, and how much was watched once the card shows it.
+    SetAccessibleRole(this, QAccessible::ListItem, [this, name] {
+        if (!m_progressLabel || m_progressLabel->isHidden())
+            return name;
+        return name + QStringLiteral(", ") + SpokenText(m_progressLabel->text());
+    });
 }
 
 bool WCourse::DescriptionMeasured() const
@@ -147,11 +155,17 @@ void WCourse::mouseReleaseEvent(QMouseEvent *event)
     if (!isEnabled())
         return;
     if (event->button() == Qt::LeftButton)
-        m_win->Course(m_lid, m_cid);
+        Activate();
     else if (event->button() == Qt::RightButton)
         Menu(event->globalPos());
     else
         QWidget::mouseReleaseEvent(event);
+}
+
+void WCourse::Activate()
+{
+    if (isEnabled())
+        m_win->Course(m_lid, m_cid);
 }
 
 bool WCourse::event(QEvent *event)

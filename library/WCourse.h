@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyRow.h"
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ struct CourseProgress;
 // One course of the library in the courses list: its name over its
 // description. A left click opens the course; a right click or a long touch
 // opens the card's menu.
-class WCourse : public QWidget
+class WCourse : public QWidget, public KeyRow
 {
     Q_OBJECT
 
@@ -24,6 +26,9 @@ public:
 
     // Runs the card's menu modally at a screen position.
     void Menu(const QPoint &globalPos);
+    // Opens the course, as a click does.
+    void Activate() override;
+    void OpenMenu(const QPoint &globalPos) override { Menu(globalPos); }
 
     // The description is laid out only once asked to (or once painted); until
     // then the card's height is an estimate.

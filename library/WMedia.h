@@ -39,6 +39,7 @@ public:
     void FillMenu(QMenu *menu);
     // Runs the menu at pos (screen coordinates) until it closes.
     void Menu(const QPoint &pos);
+    void OpenMenu(const QPoint &globalPos) override { Menu(globalPos); }
 
     // The watched units (WatchedUnits) of the item; the row shows their
     // share of its duration.

@@ -79,3 +79,9 @@ QWidget *WPane::NewContent()
     m_holderLayout->addWidget(m_content);
     return m_content;
 }
+
+void WPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    emit Shown();
+}

@@ -32,7 +32,12 @@ public:
     // for a long list costs as much as building it.
     QWidget *NewContent();
 
+signals:
+    void Shown();
+
 protected:
+    void showEvent(QShowEvent *event) override;
+
     QVBoxLayout *m_layout;
     QFrame *m_head;
     QVBoxLayout *m_headLayout;

@@ -18,6 +18,7 @@ WSegHead::WSegHead(WSegment *segment, const QString &name, QWidget *parent)
 {
     setObjectName(QStringLiteral("head"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(15, 15, 15, 0);
     layout->setSpacing(0);
@@ -61,6 +62,20 @@ qreal WSegHead::ArrowOpacity() const
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_toggleEnabled)
+    if (event->button() == Qt::LeftButton)
+        Activate();
+}
+
+void WSegHead::Activate()
+{
+    if (m_toggleEnabled)
         m_segment->SetExpanded(!m_segment->Expanded());
+}
+
+bool WSegHead::Expand(bool on)
+{
+    if (!m_toggleEnabled || m_segment->Expanded() == on)
+        return false;
+    m_segment->SetExpanded(on);
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyRow.h"
+
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -7,7 +9,7 @@ class QLabel;
 class WSegment;
 
 // The clickable head of a segment: its name and the expand arrow.
-class WSegHead : public QWidget
+class WSegHead : public QWidget, public KeyRow
 {
     Q_OBJECT
 
@@ -22,6 +24,10 @@ public:
     bool ToggleEnabled() const { return m_toggleEnabled; }
     void SetArrowOpacity(qreal opacity);
     qreal ArrowOpacity() const;
+
+    // Opens or closes the segment, as a click does.
+    void Activate() override;
+    bool Expand(bool on) override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

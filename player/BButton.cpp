@@ -10,7 +10,8 @@ BButton::BButton(const QString &icon, const QString &toolTip, int s, int w, int 
     setIconSize(QSize(s, s));
     setFixedSize(w, h ? h : w);
     setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     if (p)
         setStyleSheet(QStringLiteral("QPushButton {padding-bottom: %1}").arg(p));

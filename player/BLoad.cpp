@@ -25,12 +25,18 @@ BLoad::BLoad(const QString &text, QWidget *parent)
     row->addWidget(m_label);
     row->addStretch();
     setAccessibleName(text);
+    setFocusPolicy(Qt::TabFocus);
     SetAccessibleRole(this, QAccessible::Button);
 }
 
 void BLoad::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
+    Click();
+}
+
+void BLoad::Click()
+{
     if (!m_busy)
         emit Clicked();
 }

@@ -20,6 +20,8 @@ public:
     // The user sets the ring's progress: 0 while busy, 1 when done.
     WLoad *Ring() const { return m_ring; }
     QLabel *Label() const { return m_label; }
+    // What a click does: Clicked unless busy.
+    void Click();
 
 signals:
     void Clicked();

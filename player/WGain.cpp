@@ -1,10 +1,13 @@
 #include "WGain.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "BButton.h"
 #include "SVGIconEngine.h"
@@ -60,6 +63,8 @@ WGain::WGain(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_slider, 0, Qt::AlignTop);
     setFixedSize(RestWidth, 42);
 
+    m_button->installEventFilter(this);
+    m_slider->installEventFilter(this);
     connect(m_button, &QPushButton::clicked, this, &WGain::Mute);
     connect(m_slider, &QSlider::valueChanged, this, &WGain::ShowVolume);
     ShowVolume(m_slider->value());
@@ -72,12 +77,37 @@ void WGain::SetValue(int v, bool relative)
 
 void WGain::enterEvent(QEvent *)
 {
-    setFixedWidth(HoverWidth);
-    m_slider->show();
+    Open();
 }
 
 void WGain::leaveEvent(QEvent *)
 {
+    CloseUnlessUsed();
+}
+
+bool WGain::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            Open();
+    }
+    else if (event->type() == QEvent::FocusOut)
+        // Once the focus has settled: it may be moving from the button to the slider.
+        QTimer::singleShot(0, this, &WGain::CloseUnlessUsed);
+    return false;
+}
+
+void WGain::Open()
+{
+    setFixedWidth(HoverWidth);
+    m_slider->show();
+}
+
+void WGain::CloseUnlessUsed()
+{
+    if (underMouse() || isAncestorOf(QApplication::focusWidget()))
+        return;
     m_slider->hide();
     setFixedWidth(RestWidth);
 }

@@ -12,7 +12,8 @@ class WSlider;
 // and the outer one over 50-100.
 QByteArray GainSvg(const QByteArray &svg, int volume);
 
-// The volume control: a mute button that widens into a slider on hover.
+// The volume control: a mute button that widens into a slider on hover, or
+// while the keyboard is on it.
 class WGain : public QWidget
 {
     Q_OBJECT
@@ -27,10 +28,14 @@ public:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Mute();
     void ShowVolume(int volume);
+    void Open();
+    // Back to the button alone, unless the pointer or the keyboard is still on it.
+    void CloseUnlessUsed();
 
     BButton *m_button;
     WSlider *m_slider;

@@ -108,7 +108,7 @@ WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
     // Subtle: a faint line under the groove, not a second played bar.
     m_watchedColor.setAlpha(150);
     setStyle(ClickableStyle());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setRange(minimum, maximum);
     setValue(value);
 }

@@ -7,9 +7,8 @@
 //
 // With QL_SCREENSHOTS=<folder> the test also saves the pictures of the docs.
 
-#include "DevServerProcess.h"
+#include "DemoLibrary.h"
 #include "HttpClient.h"
-#include "ProgramDatabase.h"
 #include "OptionPlacement.h"
 
 #include <QDir>
@@ -73,22 +72,9 @@ const QString kTimed = QStringLiteral("de00000000000000000001e3");
 const QPoint kSeekPoint(142, 550);
 const QRect kPlayerArea(1, 1, 547, 598);
 
-QString Run(const QString &program, const QStringList &args, int limitMs = 20000, int *exitCode = nullptr)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 void Xdo(const QStringList &args)
 {
-    Run(QStringLiteral("xdotool"), args);
+    RunTool(QStringLiteral("xdotool"), args);
 }
 
 void Click(QPoint at)
@@ -165,17 +151,12 @@ class TestEndToEnd : public QObject
 
 private:
     QTemporaryDir m_dir;
-    DevServerProcess m_server;
+    DemoLibrary m_library;
     HttpClient m_http;
     QProcess m_program;
-    QString m_demo;
-    QString m_profile;
     QRandomGenerator m_places;
 
-    QJsonArray Requests()
-    {
-        return m_http.Get(m_server.Plain(QStringLiteral("/_dev/requests"))).Json().value("requests").toArray();
-    }
+    QJsonArray Requests() { return m_library.Requests(); }
 
     bool Streamed(const QByteArray &media)
     {
@@ -205,16 +186,7 @@ private:
         return false;
     }
 
-    QList<QJsonObject> Uploads()
-    {
-        QList<QJsonObject> records;
-        QFile log(m_demo + QStringLiteral("/server/uploads.log"));
-        if (log.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : log.readAll().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    records << QJsonDocument::fromJson(line).object();
-        return records;
-    }
+    QList<QJsonObject> Uploads() { return m_library.Uploads(); }
 
     // The memory map of the running program.
     QByteArray ProgramMaps()
@@ -224,10 +196,7 @@ private:
     }
 
     // One query on the program's database, on a connection of its own.
-    QVariant Query(const QString &sql)
-    {
-        return QueryProgramDatabase(m_profile + QStringLiteral("/Quillmoret/ql5.db"), sql);
-    }
+    QVariant Query(const QString &sql) { return m_library.Query(sql); }
 
     int SavedPosition(const QByteArray &media)
     {
@@ -239,28 +208,10 @@ private:
     bool StartProgram()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_profile);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_library.Profile());
         env.insert(QStringLiteral("QL_RANDOM_SEED"), QString::number(kSeed));
         m_places.seed(kSeed);
-        m_program.setProcessEnvironment(env);
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start(qEnvironmentVariable("QUILLMORET"), QStringList());
-        if (!m_program.waitForStarted(10000))
-            return false;
-        // The main window is mapped at the top-left corner, 900x600.
-        for (int i = 0; i < 100; ++i) {
-            const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Quillmoret$"});
-            for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
-                if (Run(QStringLiteral("xdotool"), {"getwindowgeometry", id}).contains(QLatin1String("900x600"))) {
-                    QTest::qWait(1500);
-                    Xdo({"windowfocus", "--sync", id});
-                    return true;
-                }
-            }
-            QTest::qWait(200);
-        }
-        return false;
+        return StartProgramWindow(m_program, env);
     }
 
     // Closes through the head's close button and waits for the program to end.
@@ -325,28 +276,7 @@ private slots:
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (tools/test.sh starts Xvfb)");
         QVERIFY(m_dir.isValid());
-        m_demo = m_dir.filePath("demo");
-        m_profile = m_dir.filePath("profile");
-        int code = -1;
-        Run(QStringLiteral(QL_SOURCE_DIR "/tools/make-demo.sh"), {m_demo}, 300000, &code);
-        QCOMPARE(code, 0);
-        QVERIFY2(m_server.Start(m_demo + "/server"), qPrintable(m_server.Error()));
-        QVERIFY(QDir().mkpath(m_profile + "/Quillmoret"));
-        QFile ini(m_profile + "/Quillmoret/deployment.ini");
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        const QByteArray base = m_server.Base().toString(QUrl::StripTrailingSlash).toUtf8();
-        ini.write("service=" + base + "\nproxy=" + base + "\n");
-        ini.close();
-
-        QProcess import;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_profile);
-        import.setProcessEnvironment(env);
-        import.start(qEnvironmentVariable("QL_IMPORT"), {m_demo + "/demo.qlcourse", m_demo + "/library"});
-        QVERIFY(import.waitForFinished(60000));
-        QCOMPARE(import.exitCode(), 0);
-        Query(QStringLiteral("REPLACE INTO configs (key, val) VALUES ('plang', '%1')").arg(Language()));
-        QCOMPARE(Query(QStringLiteral("SELECT val FROM configs WHERE key='plang'")).toString(), Language());
+        QVERIFY2(m_library.Make(m_dir.path(), Language()), qPrintable(m_library.Error()));
     }
 
     void cleanup()
@@ -425,10 +355,10 @@ private slots:
     // a lesson on the loading overlay with its ring.
     void overlaysForFailuresAndLocks()
     {
-        QVERIFY(QFile::remove(m_demo + "/library/" + kDemoCourse + "/" + kChapters + ".quill"));
-        QCOMPARE(m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": [{"host": "dl*", "drop": true}]})").status,
+        QVERIFY(QFile::remove(m_library.Folder() + "/library/" + kDemoCourse + "/" + kChapters + ".quill"));
+        QCOMPARE(m_http.Put(m_library.Server().Plain("/_dev/faults"), R"({"faults": [{"host": "dl*", "drop": true}]})").status,
                  200);
-        QCOMPARE(m_http.Delete(m_server.Plain("/_dev/requests")).status, 200);
+        QCOMPARE(m_http.Delete(m_library.Server().Plain("/_dev/requests")).status, 200);
         QVERIFY(StartProgram());
         OpenDemoCourse();
         Click(kSecondSegment);
@@ -447,7 +377,7 @@ private slots:
         for (const QJsonValue &request : Requests())
             QVERIFY(!request.toObject().value("path").toString().contains(kFullHd));
         QVERIFY(CloseProgram());
-        m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": []})");
+        m_http.Put(m_library.Server().Plain("/_dev/faults"), R"({"faults": []})");
     }
 
     // The "Check-in" exam passed with the right answers: the result on the
@@ -483,7 +413,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ExamResults(kCheckIn).size(), 1, 15000);
         QCOMPARE(ExamResults(kCheckIn).first(), expected);
 
-        QCOMPARE(m_http.Delete(m_server.Plain("/_dev/requests")).status, 200);
+        QCOMPARE(m_http.Delete(m_library.Server().Plain("/_dev/requests")).status, 200);
         Click(kSecondSegmentAfterCheckIn);
         QTest::qWait(800);
         Click(kFullHdRowAfterCheckIn);
@@ -496,9 +426,9 @@ private slots:
     // through a kill and reaches the service once at the next start.
     void examResultSurvivesKill()
     {
-        QCOMPARE(m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": [{"kind": 111, "status": 500}]})").status,
+        QCOMPARE(m_http.Put(m_library.Server().Plain("/_dev/faults"), R"({"faults": [{"kind": 111, "status": 500}]})").status,
                  200);
-        QCOMPARE(m_http.Delete(m_server.Plain("/_dev/requests")).status, 200);
+        QCOMPARE(m_http.Delete(m_library.Server().Plain("/_dev/requests")).status, 200);
         QVERIFY(StartProgram());
         OpenExamsSegment();
         Click(kTimedRow);
@@ -522,7 +452,7 @@ private slots:
         QCOMPARE(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 1);
         QVERIFY(ExamResults(kTimed).isEmpty());
 
-        QCOMPARE(m_http.Put(m_server.Plain("/_dev/faults"), R"({"faults": []})").status, 200);
+        QCOMPARE(m_http.Put(m_library.Server().Plain("/_dev/faults"), R"({"faults": []})").status, 200);
         QVERIFY(StartProgram());
         QTRY_COMPARE_WITH_TIMEOUT(ExamResults(kTimed).size(), 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Query(QStringLiteral("SELECT COUNT(*) FROM uploads")).toInt(), 0, 20000);
