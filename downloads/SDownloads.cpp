@@ -135,6 +135,15 @@ void SDownloads::AddDownload(const QByteArray &lid, const QByteArray &cid, const
     StartNext();
 }
 
+Listing SDownloads::ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const
+{
+    for (WDownload *row : m_rows) {
+        if (row->Mid() == mid && row->Cid() == cid && row->Lid() == lid)
+            return row == m_current ? Listing::Downloading : Listing::Waiting;
+    }
+    return Listing::None;
+}
+
 void SDownloads::RemoveDownload(WDownload *row)
 {
     if (!m_rows.contains(row))

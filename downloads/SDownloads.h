@@ -33,6 +33,7 @@ public:
     void AddDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, bool low, qint64 size,
                      const QString &name) override;
     // Takes the row off the list and out of the table; the file stays.
+    Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const override;
     void RemoveDownload(WDownload *row);
     // Hands the first eligible row to the worker when downloads may run.
     void StartNext();

@@ -35,6 +35,9 @@ public:
     virtual void ShowStartView() = 0;
 };
 
+// Where a media file stands on the download list.
+enum class Listing { None, Waiting, Downloading };
+
 // The offline download list, as the course screen uses it.
 class DownloadList
 {
@@ -42,4 +45,5 @@ public:
     virtual ~DownloadList() = default;
     virtual void AddDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
                              bool low, qint64 size, const QString &title) = 0;
+    virtual Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const = 0;
 };

@@ -39,6 +39,10 @@ QString RowAnnouncement(const RowFacts &facts)
     else if (facts.watched > 0)
         text += QCoreApplication::translate("WContent", "Row Watched Part %1.")
                     .arg(qMax(1, qRound(facts.watched * 100)));
+    if (facts.listed == 1)
+        text += QCoreApplication::translate("WContent", "Row Listed.");
+    else if (facts.listed == 2)
+        text += QCoreApplication::translate("WContent", "Row Downloading.");
     if (facts.open)
         text += QCoreApplication::translate("WContent", "Row Open.");
     return text;

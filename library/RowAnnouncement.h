@@ -20,6 +20,8 @@ struct RowFacts
     bool open = false;
     // The watched share of a media item, 0 to 1.
     double watched = 0;
+    // A media item on the download list: waiting (1) or downloading now (2).
+    int listed = 0;
 };
 
 QString RowAnnouncement(const RowFacts &facts);

@@ -391,9 +391,19 @@
         <translation>، صوت</translation>
     </message>
     <message>
+        <source>Row Downloading.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، قيد التنزيل</translation>
+    </message>
+    <message>
         <source>Row Exam.</source>
         <translatorcomment>Needs a native speaker's check.</translatorcomment>
         <translation>، اختبار</translation>
+    </message>
+    <message>
+        <source>Row Listed.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، في قائمة التنزيل</translation>
     </message>
     <message>
         <source>Row Locked.</source>

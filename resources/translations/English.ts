@@ -372,8 +372,16 @@
         <translation>, audio</translation>
     </message>
     <message>
+        <source>Row Downloading.</source>
+        <translation>, downloading</translation>
+    </message>
+    <message>
         <source>Row Exam.</source>
         <translation>, exam</translation>
+    </message>
+    <message>
+        <source>Row Listed.</source>
+        <translation>, on the download list</translation>
     </message>
     <message>
         <source>Row Locked.</source>

@@ -384,8 +384,16 @@
         <translation>، صوت</translation>
     </message>
     <message>
+        <source>Row Downloading.</source>
+        <translation>، در حال دانلود</translation>
+    </message>
+    <message>
         <source>Row Exam.</source>
         <translation>، آزمون</translation>
+    </message>
+    <message>
+        <source>Row Listed.</source>
+        <translation>، در فهرست دانلود</translation>
     </message>
     <message>
         <source>Row Locked.</source>

@@ -395,9 +395,19 @@
         <translation>، دەنگ</translation>
     </message>
     <message>
+        <source>Row Downloading.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، دادەگیرێت</translation>
+    </message>
+    <message>
         <source>Row Exam.</source>
         <translatorcomment>Needs a native speaker's check.</translatorcomment>
         <translation>، تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>Row Listed.</source>
+        <translatorcomment>Needs a native speaker's check.</translatorcomment>
+        <translation>، لە لیستی داگرتندا</translation>
     </message>
     <message>
         <source>Row Locked.</source>

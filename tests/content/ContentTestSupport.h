@@ -45,6 +45,14 @@ public:
     {
         requests.append({lid, cid, mid, low, size, title});
     }
+    // Every requested file waits.
+    Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const override
+    {
+        for (const Request &request : requests)
+            if (request.lid == lid && request.cid == cid && request.mid == mid)
+                return Listing::Waiting;
+        return Listing::None;
+    }
     QVector<Request> requests;
 };
 

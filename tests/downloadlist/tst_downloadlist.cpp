@@ -192,12 +192,17 @@ private slots:
         QVERIFY(!screen.Worker()->Busy());
         QVERIFY(!screen.CurrentRow());
         QCOMPARE(screen.WindowTimerInterval(), -1);
+        // What the course screen's rows tell a screen reader.
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA), Listing::Waiting);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidB), Listing::None);
+        QCOMPARE(screen.ListingOf(kLid, kMidB, kMidA), Listing::None);
 
         // The same row goes to the worker as soon as the window is on and open.
         OpenWindow(screen);
         QVERIFY(screen.OffNotice()->isHidden());
         QVERIFY(!screen.PauseButton()->isHidden());
         QCOMPARE(screen.CurrentRow(), screen.Rows().at(0));
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA), Listing::Downloading);
         QVERIFY(screen.Worker()->Busy());
         QVERIFY(screen.CurrentRow()->BusyRing()->Animating());
         StopJob(screen);

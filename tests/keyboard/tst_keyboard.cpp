@@ -304,12 +304,6 @@ private slots:
         QVERIFY(lesson->Segment()->Expanded());
         Press(win.get(), Qt::Key_Down);
         QCOMPARE(KeyRowOf(QApplication::focusWidget()), static_cast<KeyRow *>(lesson));
-        // With QL_SCREENSHOTS=<absolute folder>: the picture of the ring on a row.
-        const QString screenshots = qEnvironmentVariable("QL_SCREENSHOTS");
-        if (!screenshots.isEmpty() && !rightToLeft) {
-            QTest::qWait(100);
-            QVERIFY(win->grab().save(QDir(screenshots).filePath(QStringLiteral("focus-row.png"))));
-        }
         Press(win.get(), Qt::Key_Down);
         QCOMPARE(KeyRowOf(QApplication::focusWidget()), static_cast<KeyRow *>(screen->FindItem(kNotes)));
         Press(win.get(), Qt::Key_Up);

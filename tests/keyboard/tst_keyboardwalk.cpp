@@ -9,7 +9,11 @@
 
 #include "DemoLibrary.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -221,6 +225,13 @@ private slots:
         QVERIFY2(MoveTo(QStringLiteral("Down"), QRegularExpression(QStringLiteral("Getting around"))), qPrintable(Trace()));
         Key(QStringLiteral("Right"));
         QVERIFY2(MoveTo(QStringLiteral("Down"), QRegularExpression(QStringLiteral("Three chapters"))), qPrintable(Trace()));
+        // With QL_SCREENSHOTS=<folder>: the picture of the ring on the row.
+        const QString screenshots = qEnvironmentVariable("QL_SCREENSHOTS");
+        if (!screenshots.isEmpty()) {
+            QTest::qWait(500);
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 900, 600).save(
+                QDir(screenshots).filePath(QStringLiteral("focus-row.png"))));
+        }
         Key(QStringLiteral("Return"));
         QTRY_VERIFY2_WITH_TIMEOUT(Streamed(kChapters), qPrintable(Trace()), 15000);
         QTRY_VERIFY2_WITH_TIMEOUT(Reread().contains(QLatin1String(", open")), qPrintable(Trace()), 10000);

@@ -171,6 +171,12 @@ private slots:
                                         << "6. Talk, video, 10:00 long, 42% watched";
         QTest::newRow("a glimpse still counts") << "English" << RowFacts{7, "Talk", "vid", 6000, false, false, false, 0.001}
                                                 << "7. Talk, video, 1:40:00 long, 1% watched";
+        QTest::newRow("on the download list") << "English" << RowFacts{8, "Talk", "vid", 60, false, false, false, 0, 1}
+                                              << "8. Talk, video, 1:00 long, on the download list";
+        QTest::newRow("downloading, open") << "English" << RowFacts{8, "Talk", "vid", 60, false, false, true, 0, 2}
+                                           << "8. Talk, video, 1:00 long, downloading, open";
+        QTest::newRow("Farsi, downloading") << "Farsi" << RowFacts{1, "درس", "vid", 4, false, false, false, 0, 2}
+                                            << "1. درس، ویدیو، مدت 0:04، در حال دانلود";
         QTest::newRow("Farsi, partly watched") << "Farsi" << RowFacts{1, "درس", "vid", 4, false, false, false, 0.5}
                                                << "1. درس، ویدیو، مدت 0:04، 50٪ دیده‌شده";
     }
