@@ -36,12 +36,20 @@
 #include <limits>
 #include <memory>
 
+void PrepareToolkit()
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // Icons drawn from pixmaps come at the screen's device pixel ratio.
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+}
+
 void PrepareApplication()
 {
     InitResources();
     for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"})
         QFontDatabase::addApplicationFont(QLatin1String(font));
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
     QApplication::setApplicationName(QStringLiteral("Quillmoret"));
     QApplication::setApplicationVersion(QStringLiteral(QL_VERSION));
@@ -153,9 +161,7 @@ int RunQuillmoret(int argc, char *argv[])
     Platform::Get().PrepareProcess();
     QuietNetworkPolling();
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    QApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    PrepareToolkit();
 
     ToolkitArguments arguments(argc, argv);
     QApplication app(arguments.Count(), arguments.Values());

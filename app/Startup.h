@@ -8,6 +8,10 @@
 int RunQuillmoret(int argc, char *argv[]);
 
 // Start-up steps, callable on their own.
+// Toolkit attributes that must be set before the application object exists:
+// high-DPI scaling with whole-number rounding, pixmaps at the device pixel
+// ratio, desktop OpenGL.
+void PrepareToolkit();
 // Registers fonts, sets identity, palette and style sheet (application exists).
 void PrepareApplication();
 // The modal "database cannot be opened" report in language (English when

@@ -74,7 +74,8 @@ void WDialog::SetText(const QString &text, bool open)
         // Not laid out yet: take the width it will be shown at.
         adjustSize();
     }
-    const int textHeight = open ? label->height() : label->heightForWidth(width());
+    // The wrapped text's height at the width it is shown at.
+    const int textHeight = label->heightForWidth(open ? label->width() : width());
     setFixedHeight(qMax(kMinimumHeight, textHeight + kMessageChrome));
 }
 

@@ -6,6 +6,7 @@
 
 #include "BButton.h"
 #include "LTime.h"
+#include "TextRoom.h"
 #include "WGain.h"
 #include "WRate.h"
 #include "WSlider.h"
@@ -13,6 +14,8 @@
 namespace {
 constexpr int LabelWidth = 300;  // title and chapter are cut at this width
 const QChar RightToLeftMark(0x200F);
+constexpr QSize kTimeSize{110, 18};
+constexpr int kLongestDuration = 10 * 3600 - 1;
 
 QString Elided(const QLabel *label, const QString &text)
 {
@@ -27,10 +30,11 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
                                  "stop: 0 rgba(0, 0, 0, 0), stop: 1 rgba(0, 0, 0, 0.8));}"));
 
     m_time = new LTime(this);
-    m_time->setFixedSize(110, 18);
     m_time->setContentsMargins(0, 0, 0, 0);
     m_time->setStyleSheet(QStringLiteral("font-size: 14px"));
     m_time->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // Room for the longest time it shows, the remaining time of a long lesson.
+    m_time->setFixedSize(TextRoom(m_time, {TimeText(kLongestDuration, 0, true)}, kTimeSize));
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("title"));

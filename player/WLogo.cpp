@@ -1,6 +1,7 @@
 #include "WLogo.h"
 
 #include "SVGIconEngine.h"
+#include "TextRoom.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,7 +26,6 @@ WLogo::WLogo(QWidget *parent)
     logo->setPixmap(QIcon(new SVGIconEngine(svg.readAll())).pixmap(kLogoSize, kLogoSize));
     logo->setAlignment(Qt::AlignCenter);
     auto *name = new QLabel(QApplication::applicationName());
-    name->setFixedHeight(kNameHeight);
     name->setStyleSheet(QStringLiteral("font-size: 32px; font-weight:bold; height: 5px"));
     name->setAlignment(Qt::AlignCenter);
     auto *version = new QLabel(QStringLiteral("Version ") + QApplication::applicationVersion());
@@ -39,6 +39,7 @@ WLogo::WLogo(QWidget *parent)
     column->addWidget(logo);
     column->addSpacing(10);
     column->addWidget(name);
+    name->setFixedHeight(TextRoom(name, {name->text()}, QSize(0, kNameHeight)).height());
     column->addWidget(version);
     column->addStretch();
 }

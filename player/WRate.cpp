@@ -3,10 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "TextRoom.h"
 #include "WSlider.h"
 
 namespace {
-constexpr int RestWidth = 36;
+constexpr QSize LabelSize{36, 16};
+constexpr int Height = 40;
+constexpr int MaxStep = 35;
 constexpr int HoverWidth = 170;
 }
 
@@ -22,11 +25,10 @@ QString RateLabel(double rate)
 
 WRate::WRate(int bottomMargin, QWidget *parent) : QWidget(parent)
 {
-    m_slider = new WSlider(0, 35, 5, this);
+    m_slider = new WSlider(0, MaxStep, 5, this);
     m_slider->setAccessibleName(tr("Playback Rate"));
     m_slider->hide();
     m_label = new QLabel(RateLabel(1.0), this);
-    m_label->setFixedSize(36, 16);
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label->setStyleSheet(QStringLiteral("background: #DDD; color: #111; border-radius: 3px; font-size: 12px; "
                                           "padding: 2px 3px; font-weight: bold"));
@@ -36,7 +38,13 @@ WRate::WRate(int bottomMargin, QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_slider);
     layout->addWidget(m_label);
-    setFixedSize(RestWidth, 40);
+    // Every rate's label whole, in the label's font.
+    QStringList labels;
+    for (int step = 0; step <= MaxStep; ++step)
+        labels << RateLabel(StepRate(step));
+    m_label->setFixedSize(TextRoom(m_label, labels, LabelSize));
+    m_restWidth = m_label->width();
+    setFixedSize(m_restWidth, qMax(Height, m_label->height() + bottomMargin));
 }
 
 void WRate::SetValue(int v, bool relative)
@@ -63,5 +71,5 @@ void WRate::enterEvent(QEvent *)
 void WRate::leaveEvent(QEvent *)
 {
     m_slider->hide();
-    setFixedWidth(RestWidth);
+    setFixedWidth(m_restWidth);
 }

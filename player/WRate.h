@@ -31,4 +31,5 @@ protected:
 private:
     WSlider *m_slider;
     QLabel *m_label;
+    int m_restWidth;
 };

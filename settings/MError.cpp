@@ -7,10 +7,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,13 +20,10 @@ constexpr int kCardSpacing = 15;
 constexpr int kFootSideMargin = 5;
 constexpr char kHelpPath[] = "/player/help/";
 
+// Drawn from the SVG at the screen's device pixel ratio, so that it stays sharp.
 QPixmap RenderIcon(const QString &file)
 {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(file).render(&painter);
-    return pixmap;
+    return QIcon(file).pixmap(kIconSize, kIconSize);
 }
 }
 

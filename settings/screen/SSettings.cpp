@@ -8,6 +8,7 @@
 #include "Languages.h"
 #include "Platform.h"
 #include "SDownloads.h"
+#include "TextRoom.h"
 #include "WDialog.h"
 #include "WSlider.h"
 
@@ -97,6 +98,11 @@ QStringList Hours(int first, int last)
     for (int hour = first; hour <= last; ++hour)
         hours << QString::number(hour);
     return hours;
+}
+
+QString BufferText(int megabytes)
+{
+    return SSettings::tr("Buffer") + QLatin1Char(' ') + QString::number(megabytes) + QStringLiteral("MB");
 }
 
 } // namespace
@@ -202,12 +208,13 @@ void SSettings::InitNetwork(QFormLayout *form)
     Config &config = Config::Get();
     SectionHeader(tr("Network Settings"), false, form);
     m_bufferLabel = new QLabel;
-    m_bufferLabel->setFixedWidth(kBufferLabelWidth);
     m_buffer = new WSlider(1, kMaxBuffer, config.pcache);
     m_buffer->setOrientation(Qt::Horizontal);
     FixedFlow(m_buffer);
     ShowBuffer(m_buffer->value());
     form->addRow(m_bufferLabel, m_buffer);
+    // Wide enough for any size, so that the slider stays put while it moves.
+    m_bufferLabel->setFixedWidth(TextRoom(m_bufferLabel, {BufferText(kMaxBuffer)}, QSize(kBufferLabelWidth, 0)).width());
     const auto store = [this] {
         Config &config = Config::Get();
         config.pcache = m_buffer->value();
@@ -342,7 +349,7 @@ void SSettings::OnTill(const QString &text)
 
 void SSettings::ShowBuffer(int megabytes)
 {
-    m_bufferLabel->setText(tr("Buffer") + QLatin1Char(' ') + QString::number(megabytes) + QStringLiteral("MB"));
+    m_bufferLabel->setText(BufferText(megabytes));
     m_buffer->setAccessibleName(m_bufferLabel->text());
 }
 

@@ -300,6 +300,9 @@ private slots:
         QVERIFY(label);
         QCOMPARE(dialog->height(), label->height() + 41);
         QVERIFY(label->height() > 3 * QFontMetrics(label->font()).lineSpacing());
+        // Every wrapped line shows whole at the width the label got.
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
         delete dialog;
     }
 

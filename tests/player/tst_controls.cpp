@@ -424,11 +424,21 @@ void TestControls::hoverWidens()
     foot.resize(800, 125);
     foot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&foot));
+    // At rest the rate control is its label: 36 wide, or wider where the
+    // font needs it for every rate.
+    auto *rateLabel = foot.Rate()->findChild<QLabel *>();
+    const int rateRest = rateLabel->width();
+    QVERIFY(rateRest >= 36);
+    for (int step = 0; step <= 35; ++step) {
+        foot.Rate()->SetLabel(RateLabel(StepRate(step)));
+        QVERIFY2(rateLabel->sizeHint().width() <= rateRest, qPrintable(rateLabel->text()));
+    }
+    foot.Rate()->SetLabel(RateLabel(1.0));
     const struct {
         QWidget *control;
         QWidget *slider;
         int rest;
-    } controls[] = {{foot.Gain(), foot.Gain()->Slider(), 42}, {foot.Rate(), foot.Rate()->Slider(), 36}};
+    } controls[] = {{foot.Gain(), foot.Gain()->Slider(), 42}, {foot.Rate(), foot.Rate()->Slider(), rateRest}};
     for (const auto &c : controls) {
         QCOMPARE(c.control->width(), c.rest);
         QVERIFY(!c.slider->isVisible());

@@ -1,5 +1,6 @@
 #include "ScreenWalk.h"
 
+#include "BLoad.h"
 #include "CourseFixture.h"
 #include "ErrorCodes.h"
 #include "MError.h"
@@ -11,12 +12,15 @@
 #include "ServiceTestbed.h"
 #include "WDialog.h"
 #include "WExam.h"
+#include "WFoot.h"
 #include "WMain.h"
 #include "WQuestion.h"
 #include "WSide.h"
+#include "WSlider.h"
 #include "Win.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -64,6 +68,9 @@ void WalkCourse(Win &win, const std::function<void(const QString &)> &visit)
 
     win.OpenItem(screen->FindItem(QByteArray::fromHex(ServiceTestbed::kLesson)));
     QTRY_VERIFY_WITH_TIMEOUT(win.Playing(), 20000);
+    // Under way: the control bar is up and counts the time played.
+    QTRY_VERIFY_WITH_TIMEOUT(win.PlayerArea()->Foot()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(win.PlayerArea()->Foot()->Position()->value() > 0, 20000);
     win.PlayerArea()->Activity(true);
     visit(QStringLiteral("player"));
     win.PlayerArea()->ShowLoading(0.4, QString());
@@ -101,4 +108,30 @@ void WalkEveryScreen(Win &win, const std::function<void(const QString &screen)> 
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+QList<QWidget *> ShownWidgets()
+{
+    QList<QWidget *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        shown << top;
+        for (QWidget *widget : top->findChildren<QWidget *>())
+            if (widget->isVisible())
+                shown << widget;
+    }
+    return shown;
+}
+
+QString WidgetPath(QWidget *widget)
+{
+    QStringList path;
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        path.prepend(QString::fromLatin1(w->metaObject()->className())
+                     + (w->objectName().isEmpty() ? QString() : "#" + w->objectName()));
+        if (!w->objectName().isEmpty() && w != widget)
+            break;
+    }
+    return path.join(QLatin1String(" > "));
 }

@@ -6,23 +6,18 @@
 #include "BLoad.h"
 #include "Config.h"
 #include "CourseFixture.h"
-#include "ErrorCodes.h"
 #include "Languages.h"
 #include "MError.h"
-#include "MExam.h"
 #include "Resources.h"
 #include "RowAnnouncement.h"
 #include "SCourse.h"
-#include "SCourses.h"
-#include "SDownloads.h"
+#include "ScreenWalk.h"
 #include "ServiceTestbed.h"
-#include "WDialog.h"
 #include "WExam.h"
 #include "LTime.h"
 #include "MLoad.h"
 #include "WFoot.h"
 #include "WMain.h"
-#include "WQuestion.h"
 #include "WSlider.h"
 #include "WSide.h"
 #include "Win.h"
@@ -46,9 +41,6 @@
 
 namespace {
 
-const QByteArray kLesson = QByteArray::fromHex(ServiceTestbed::kLesson);
-const QByteArray kNotes = QByteArray::fromHex(ServiceTestbed::kNotes);
-
 // Roles a screen reader can act on for each kind of control.
 bool RoleFits(QWidget *widget, QAccessible::Role role)
 {
@@ -71,19 +63,6 @@ bool RoleFits(QWidget *widget, QAccessible::Role role)
     return role != QAccessible::NoRole && role != QAccessible::Client;
 }
 
-QString Describe(QWidget *widget)
-{
-    // The widget and its nearest ancestors, up to the first with a name.
-    QStringList path;
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        path.prepend(QString::fromLatin1(w->metaObject()->className())
-                     + (w->objectName().isEmpty() ? QString() : "#" + w->objectName()));
-        if (!w->objectName().isEmpty() && w != widget)
-            break;
-    }
-    return path.join(QLatin1String(" > "));
-}
-
 QString NameOf(QWidget *widget)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
@@ -94,32 +73,26 @@ QString NameOf(QWidget *widget)
 QStringList Unnamed()
 {
     QStringList found;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
+    for (QWidget *widget : ShownWidgets()) {
+        // The program marks what a pointer can click with the pointing hand.
+        const bool pointed = widget->testAttribute(Qt::WA_SetCursor)
+                             && widget->cursor().shape() == Qt::PointingHandCursor;
+        const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget)
+                             || qobject_cast<QAbstractSlider *>(widget) || widget->inherits("BLoad") || pointed;
+        // Scroll bars are named by their role and direction alone.
+        if (!control || qobject_cast<QScrollBar *>(widget))
             continue;
-        QList<QWidget *> widgets = top->findChildren<QWidget *>();
-        widgets.prepend(top);
-        for (QWidget *widget : widgets) {
-            // The program marks what a pointer can click with the pointing hand.
-            const bool pointed = widget->testAttribute(Qt::WA_SetCursor)
-                                 && widget->cursor().shape() == Qt::PointingHandCursor;
-            const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget)
-                                 || qobject_cast<QAbstractSlider *>(widget) || widget->inherits("BLoad") || pointed;
-            // Scroll bars are named by their role and direction alone.
-            if (!control || !widget->isVisible() || qobject_cast<QScrollBar *>(widget))
-                continue;
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-            if (!accessible) {
-                found << Describe(widget) + " (no interface)";
-                continue;
-            }
-            const QString name = accessible->text(QAccessible::Name).trimmed();
-            const QAccessible::Role role = accessible->role();
-            if (name.isEmpty())
-                found << Describe(widget) + " (no name)";
-            else if (!RoleFits(widget, role))
-                found << Describe(widget) + QStringLiteral(" (role %1)").arg(int(role), 0, 16);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible) {
+            found << WidgetPath(widget) + " (no interface)";
+            continue;
         }
+        const QString name = accessible->text(QAccessible::Name).trimmed();
+        const QAccessible::Role role = accessible->role();
+        if (name.isEmpty())
+            found << WidgetPath(widget) + " (no name)";
+        else if (!RoleFits(widget, role))
+            found << WidgetPath(widget) + QStringLiteral(" (role %1)").arg(int(role), 0, 16);
     }
     return found;
 }
@@ -142,6 +115,33 @@ private:
     {
         for (const QString &problem : Unnamed())
             m_problems << screen + ": " + problem;
+    }
+
+    // What a screen reader says on some screens, beyond a name at all.
+    void CheckScreenNames(Win &win, const QString &screen)
+    {
+        if (screen == QLatin1String("player")) {
+            // The position bar says the time the foot shows.
+            WSlider *position = win.PlayerArea()->Foot()->Position();
+            QTRY_VERIFY_WITH_TIMEOUT(position->value() > 0, 20000);
+            const auto *time = win.PlayerArea()->Foot()->findChild<LTime *>();
+            QTRY_VERIFY(NameOf(position).contains(time->text()));
+            QVERIFY(NameOf(position) != time->text());
+        } else if (screen == QLatin1String("loading overlay")) {
+            QVERIFY(!NameOf(win.PlayerArea()->Load()).isEmpty());
+        } else if (screen == QLatin1String("exam, ended")) {
+            auto *exam = qobject_cast<WExam *>(
+                win.Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(CourseFixture::kOpenExam)));
+            QVERIFY(exam);
+            const QString examRow = NameOf(exam->NameLabel()->parentWidget());
+            QVERIFY2(examRow.startsWith("3. Exam")
+                         && examRow.contains(QCoreApplication::translate("WContent", "Row Passed.")),
+                     qPrintable(examRow));
+        } else if (screen.startsWith(QLatin1String("error overlay"))) {
+            // The overlay is read out by the message it shows.
+            const QString message = win.ErrorOverlay()->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            QCOMPARE(NameOf(win.ErrorOverlay()), QTextDocumentFragment::fromHtml(message).toPlainText().trimmed());
+        }
     }
 
 private slots:
@@ -213,79 +213,12 @@ private slots:
         const auto removeTranslator = qScopeGuard([&] { QApplication::removeTranslator(&translator); });
 
         Win win;
-        SCourses *courses = win.Sidebar()->Courses();
-        QTRY_VERIFY(courses->isVisible());
-        Check("courses list");
-        courses->SearchButton()->click();
-        Check("courses list, searching");
-        courses->CloseSearchButton()->click();
-
-        courses->DownloadsButton()->click();
-        QTRY_VERIFY(win.Sidebar()->DownloadsScreen()->isVisible());
-        Check("downloads");
-        win.Downloads()->AddDownload(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid(),
-                                     QByteArray::fromHex(CourseFixture::kFar), false, 100, "Far lesson");
-        Check("downloads, one listed");
-        win.Sidebar()->DownloadsScreen()->BackButton()->click();
-
-        QTRY_VERIFY(courses->isVisible());
-        courses->SettingsButton()->click();
-        QTRY_VERIFY(win.Sidebar()->SettingsScreen()->isVisible());
-        Check("settings");
-        win.Sidebar()->SettingsScreen()->BackButton()->click();
-
-        win.Rate(6);
-        QTRY_VERIFY(!win.findChildren<WDialog *>().isEmpty());
-        Check("rate notice");
-        qDeleteAll(win.findChildren<WDialog *>());
-
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 20000);
-        SCourse *screen = win.Sidebar()->CourseScreen();
-        QTRY_VERIFY(screen->isVisible());
-        Check("course screen");
-
-        win.OpenItem(screen->FindItem(kNotes));
-        Check("text view");
-
-        win.OpenItem(screen->FindItem(kLesson));
-        QTRY_VERIFY_WITH_TIMEOUT(win.Playing(), 20000);
-        win.PlayerArea()->Activity(true);
-        Check("player");
-        // The position bar says the time the foot shows.
-        WSlider *position = win.PlayerArea()->Foot()->Position();
-        QTRY_VERIFY_WITH_TIMEOUT(position->value() > 0, 20000);
-        const QString shown = win.PlayerArea()->Foot()->findChild<LTime *>()->text();
-        QTRY_VERIFY(NameOf(position).contains(win.PlayerArea()->Foot()->findChild<LTime *>()->text()));
-        QVERIFY(NameOf(position) != shown);
-        win.PlayerArea()->ShowLoading(0.4, QString());
-        Check("loading overlay");
-        QVERIFY(!NameOf(win.PlayerArea()->Load()).isEmpty());
-
-        auto *exam = qobject_cast<WExam *>(screen->FindItem(QByteArray::fromHex(CourseFixture::kOpenExam)));
-        QVERIFY(exam);
-        win.OpenItem(exam);
-        QTRY_VERIFY(win.ExamPage()->isVisible());
-        Check("exam, before the start");
-        QTest::mouseClick(win.ExamPage()->StartButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
-        Check("exam, running");
-        win.ExamPage()->Questions().at(0)->Option(0)->click();
-        QTest::mouseClick(win.ExamPage()->EndButton(), Qt::LeftButton);
-        QTRY_VERIFY(!exam->Running());
-        Check("exam, ended");
-        QTRY_VERIFY(exam->Passed());
-        const QString examRow = NameOf(exam->NameLabel()->parentWidget());
-        QVERIFY2(examRow.startsWith("3. Exam") && examRow.contains(QCoreApplication::translate("WContent", "Row Passed.")),
-                 qPrintable(examRow));
-
-        for (int code : {kExamNotPassed, 11, kFirstPlaybackCode}) {
-            win.ErrorOverlay()->Show(code, 3, QString());
-            Check(QStringLiteral("error overlay %1").arg(code));
-            // The overlay is read out by the message it shows.
-            const QString message = win.ErrorOverlay()->findChild<QLabel *>(QStringLiteral("Message"))->text();
-            QCOMPARE(NameOf(win.ErrorOverlay()), QTextDocumentFragment::fromHtml(message).toPlainText().trimmed());
-        }
+        WalkEveryScreen(win, [&](const QString &screen) {
+            Check(screen);
+            CheckScreenNames(win, screen);
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         for (const QString &problem : m_problems)
             qWarning("%s", qPrintable(problem));
