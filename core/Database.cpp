@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -50,6 +51,16 @@ bool ReadVersion(int &version)
     if (!ok)
         version = 0;
     return true;
+}
+
+// SQLite takes a file shorter than its 100-byte header as a new, empty
+// database and would write a schema over what is left of a damaged one.
+// A short file with a journal beside it is left to SQLite's rollback.
+bool IsCutBelowHeader(const QString &path)
+{
+    constexpr qint64 kHeaderBytes = 100;
+    const qint64 size = QFileInfo(path).size();
+    return size > 0 && size < kHeaderBytes && !QFile::exists(path + QStringLiteral("-journal"));
 }
 
 void CreateSchema()
@@ -159,6 +170,10 @@ bool OpenDatabase(const QString &folder)
     db.close();
     if (!QDir().mkpath(g_folder)) {
         qCWarning(lcDatabase) << "cannot create the data folder" << g_folder;
+        return false;
+    }
+    if (IsCutBelowHeader(DatabasePath())) {
+        qCWarning(lcDatabase) << "not a usable database:" << DatabasePath();
         return false;
     }
     db.setDatabaseName(DatabasePath());

@@ -107,6 +107,33 @@ private slots:
         QCOMPARE(Column(QStringLiteral("SELECT key, val FROM configs")), QStringList{"ver|1"});
     }
 
+    // SQLite opens a 1-byte file as an empty database; every cut shorter
+    // than its header must be refused without writing.
+    void fileCutBelowTheHeaderIsRefused()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("ql5.db"));
+        MakeDatabase(path, {QStringLiteral("CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)")});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray intact = file.readAll();
+        file.close();
+        for (int length : {1, 2, 50, 99}) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(intact.left(length));
+            file.close();
+            QVERIFY2(!OpenDatabase(m_dir->path()), QByteArray::number(length));
+            cleanup();
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), intact.left(length));
+            file.close();
+        }
+        // An empty file is a new database.
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        QVERIFY(OpenDatabase(m_dir->path()));
+        QCOMPARE(Column(QStringLiteral("SELECT key, val FROM configs")), QStringList{"ver|1"});
+    }
+
     void lostVersionRowIsRepaired()
     {
         QVERIFY(OpenDatabase(m_dir->path()));
