@@ -157,11 +157,17 @@ QList<QWidget *> Win::TabChain() const
 
 bool Win::focusNextPrevChild(bool next)
 {
-    // The focused control went away with its screen, and a key asked for
-    // the next screen: the window holds the focus until that one shows.
+    // The focused control went away after a key action. On the exam page
+    // (the start button once the exam runs) the page's first control takes
+    // the keyboard; else the window holds it until the next screen shows.
     QWidget *focus = focusWidget();
     if (m_keysFollowScreen && focus && focus != this && !focus->isVisible()) {
-        setFocus(Qt::OtherFocusReason);
+        const QList<QWidget *> page = Within(m_examPage, focus) && m_examPage->isVisible() ? TabStops(m_examPage)
+                                                                                            : QList<QWidget *>();
+        if (!page.isEmpty())
+            FocusByKeys(page.first());
+        else
+            setFocus(Qt::OtherFocusReason);
         return true;
     }
     const QList<QWidget *> chain = TabChain();

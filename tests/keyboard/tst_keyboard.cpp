@@ -381,6 +381,8 @@ private slots:
         QVERIFY2(TabTo(*win, page->StartButton()), qPrintable(ChainText(*win)));
         Press(win.get(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
+        // The start button goes: the page's first control takes the keyboard.
+        QTRY_VERIFY(page->isAncestorOf(win->focusWidget()));
         // The offscreen platform takes the activation from the window as
         // the exam starts (a real display keeps it: the keyboard walk of
         // the real program checks that); the focus stays where it was.
