@@ -140,9 +140,9 @@ private:
     void FocusByKeys(QWidget *target, Qt::FocusReason reason = Qt::TabFocusReason);
     // A sidebar screen that a key action brought up takes the focus.
     void FollowScreensByKeys();
-    // The screen's first row takes the focus, once it has one (up to waits
-    // more looks), else its first control.
-    void FocusFirstRow(WPane *screen, int waits);
+    // The screen's first row takes the focus, else its first control, once
+    // the screen is shown and enabled.
+    void FocusFirstRow(WPane *screen);
     bool FilterPlayerArea(QEvent *event);
     void ShowCourse(const OpenedCourse &course);
     void SetEngineCourse(const CourseLocation &location);

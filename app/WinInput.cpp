@@ -9,6 +9,7 @@
 #include "WGain.h"
 #include "WHead.h"
 #include "WMain.h"
+#include "WPane.h"
 #include "WRate.h"
 #include "WinKeys.h"
 
@@ -124,6 +125,9 @@ bool Win::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_main)
         return FilterPlayerArea(event);
+    if (event->type() == QEvent::EnabledChange)
+        if (auto *screen = qobject_cast<WPane *>(watched))
+            FocusFirstRow(screen);
     return QFrame::eventFilter(watched, event);
 }
 

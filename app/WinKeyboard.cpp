@@ -32,10 +32,6 @@ QList<WPane *> Screens(WSide *side)
     return {side->Courses(), side->CourseScreen(), side->DownloadsScreen(), side->SettingsScreen()};
 }
 
-// How long a screen shown by a key action is given to make its first row.
-constexpr int kRowWaits = 20;
-constexpr int kRowWaitMs = 50;
-
 bool Within(const QWidget *area, const QWidget *widget)
 {
     return widget && (area == widget || area->isAncestorOf(widget));
@@ -219,26 +215,25 @@ void Win::FocusByKeys(QWidget *target, Qt::FocusReason reason)
 void Win::FollowScreensByKeys()
 {
     for (WPane *screen : Screens(m_side)) {
-        connect(screen, &WPane::Shown, this, [this, screen] {
-            if (m_keysFollowScreen && m_focusMark->KeyboardUse())
-                FocusFirstRow(screen, kRowWaits);
-        });
+        screen->installEventFilter(this);
+        connect(screen, &WPane::Shown, this, [this, screen] { FocusFirstRow(screen); });
     }
 }
 
-void Win::FocusFirstRow(WPane *screen, int waits)
+void Win::FocusFirstRow(WPane *screen)
 {
-    // Once the screen has laid out what it shows; the courses list makes
-    // its cards after it is shown.
-    QTimer::singleShot(waits == kRowWaits ? 0 : kRowWaitMs, this, [this, screen, waits] {
-        if (!m_keysFollowScreen || !m_focusMark->KeyboardUse() || !screen->isVisible() || Within(screen, focusWidget()))
+    // A screen is built while the sidebar is disabled (an opening course)
+    // or before it enables itself (the courses list): its rows take no
+    // focus until then, and the enabling calls this again.
+    if (!m_keysFollowScreen || !m_focusMark->KeyboardUse() || !screen->isVisible() || !screen->isEnabled()
+        || Within(screen, focusWidget()))
+        return;
+    // Once the screen has laid out what it shows.
+    QTimer::singleShot(0, this, [this, screen] {
+        if (!m_keysFollowScreen || !screen->isVisible() || !screen->isEnabled() || Within(screen, focusWidget()))
             return;
         const QList<QWidget *> stops = TabStops(screen);
         auto row = std::find_if(stops.begin(), stops.end(), [](QWidget *widget) { return KeyRowOf(widget); });
-        if (row == stops.end() && waits > 0) {
-            FocusFirstRow(screen, waits - 1);
-            return;
-        }
         m_keysFollowScreen = false;
         if (row != stops.end())
             FocusByKeys(*row);
