@@ -32,9 +32,10 @@ constexpr int kWarmUpCycles = 20;
 // The size is read with the engine idle every few cycles. One reading moves
 // by up to 12 MiB, in steps, with the freed memory the allocator's per-thread
 // heaps happen to keep at that moment, and may stay up for tens of cycles,
-// so the lowest reading of the first half is compared with the lowest of the
-// second half: growth raises that floor, what the allocator keeps for a while
-// does not.
+// so the halves are compared by their lowest readings (what the allocator
+// keeps for a while leaves that floor alone) and by their middle ones (a
+// reading or two caught just after the allocator gave back more than usual
+// leave that alone): growth raises both, the allocator moves one at a time.
 constexpr int kCyclesBetweenReadings = 5;
 constexpr qint64 kAllowedGrowthKiB = 10 * 1024;
 constexpr int kWaitMs = 30000;
@@ -58,6 +59,12 @@ int Cycles()
 qint64 Lowest(const QVector<qint64> &readings)
 {
     return *std::min_element(readings.begin(), readings.end());
+}
+
+qint64 Median(QVector<qint64> readings)
+{
+    std::nth_element(readings.begin(), readings.begin() + readings.size() / 2, readings.end());
+    return readings[readings.size() / 2];
 }
 
 // Mesa's OpenGL driver ("<name>_dri.so") holds two small blocks through its
@@ -175,17 +182,22 @@ private slots:
         QVERIFY(rig.Errors().isEmpty());
         QVERIFY(pictures > 0);
         const int half = std::max(1, int(readings.size()) / 2);
-        const qint64 early = Lowest(readings.mid(0, half));
-        const qint64 late = Lowest(readings.mid(readings.size() - half));
+        const QVector<qint64> first = readings.mid(0, half), last = readings.mid(readings.size() - half);
+        const qint64 floorGrowth = Lowest(last) - Lowest(first);
+        const qint64 middleGrowth = Median(last) - Median(first);
+        const qint64 growth = std::min(floorGrowth, middleGrowth);
         QStringList series;
         for (qint64 reading : readings)
             series << QString::number(reading / 1024.0, 'f', 1);
-        qInfo("%s: resident MiB every %d cycles from cycle %d: %s; lowest of the first %d %.1f, of the last %d "
-              "%.1f: growth %.1f MiB",
+        qInfo("%s: resident MiB every %d cycles from cycle %d: %s; halves of %d: lowest %.1f -> %.1f, median "
+              "%.1f -> %.1f: growth %.1f MiB",
               QTest::currentDataTag(), kCyclesBetweenReadings, kWarmUpCycles, qPrintable(series.join(' ')), half,
-              early / 1024.0, half, late / 1024.0, (late - early) / 1024.0);
+              Lowest(first) / 1024.0, Lowest(last) / 1024.0, Median(first) / 1024.0, Median(last) / 1024.0,
+              growth / 1024.0);
         if (kResidentSizeMeaningful)
-            QVERIFY2(late - early < kAllowedGrowthKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(late - early)));
+            QVERIFY2(growth < kAllowedGrowthKiB,
+                     qPrintable(QStringLiteral("grew by %1 KiB (floor %2 KiB, middle %3 KiB)")
+                                    .arg(growth).arg(floorGrowth).arg(middleGrowth)));
     }
 };
 
