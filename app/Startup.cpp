@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "Colors.h"
 #include "CommandLine.h"
 #include "Config.h"
 #include "CourseImport.h"
@@ -60,6 +61,7 @@ void PrepareApplication()
     palette.setColor(QPalette::Disabled, QPalette::Light, QColor(0, 0, 0, 0));
     QApplication::setPalette(palette);
 
+    Colors::UseHighContrast(Platform::Get().PrefersHighContrast());
     qApp->setStyleSheet(BuildStyleSheet());
 }
 

@@ -1,22 +1,57 @@
 #pragma once
 
-// The colour constants of the interface, as style-sheet colour texts.
+class QColor;
+
+// The colours of the interface, as style-sheet colour texts. The program
+// paints with its own colours; a learner who asked the system for high
+// contrast gets a second set in which every text stands out from its
+// background by at least 7:1.
 namespace Colors {
-inline constexpr const char *Accent = "#61D";
-inline constexpr const char *SideBackground = "#130029";
-inline constexpr const char *TextLight = "#FFF";
-inline constexpr const char *TextDim = "#777";
-inline constexpr const char *CurrentBackground = "#233";
-inline constexpr const char *CurrentText = "#FFF";
-inline constexpr const char *Confirm = "#0A9";
-inline constexpr const char *Alert = "#F07";
-inline constexpr const char *HandleStart = "#CCF";
-inline constexpr const char *HandleEnd = "#85f";
-inline constexpr const char *Match = "#FF0";
-// Bookmark ticks on the position bar and the times of the bookmark rows.
-inline constexpr const char *Bookmark = "#FC0";
-// The ring around the control that has the keyboard focus.
-inline constexpr const char *Focus = "#FC0";
-// Letter that selects the light variant of the segment arrow icons.
-inline constexpr const char *IconVariant = "w";
-}
+
+struct Palette {
+    const char *Window;
+    const char *SideBackground;
+    const char *HeadBackground;
+    // Checked boxes, chosen entries and the busy ring.
+    const char *Accent;
+    // Lines drawn over the sidebar and the player: progress, watched parts,
+    // the played part of the position bar.
+    const char *Mark;
+    const char *TextLight;
+    const char *TextDim;
+    // Field borders, slider grooves, scroll bar handles, section rules.
+    const char *Border;
+    const char *CurrentBackground;
+    const char *CurrentText;
+    const char *Confirm;
+    const char *AlertBackground;
+    const char *AlertText;
+    const char *Match;
+    // The two ends of a slider handle's gradient.
+    const char *HandleStart;
+    const char *HandleEnd;
+    // Bookmark ticks on the position bar and the times of the bookmark rows.
+    const char *Bookmark;
+    // The ring around the control that has the keyboard focus.
+    const char *Focus;
+    // The track of a progress line.
+    const char *Track;
+    // On the exam page's white paper.
+    const char *PaperAnswer;
+    const char *PaperError;
+    // Letter that selects the light variant of the segment arrow icons.
+    const char *IconVariant;
+};
+
+const Palette &Normal();
+const Palette &HighContrast();
+
+// The set in use; the normal one until the start-up chooses.
+const Palette &Current();
+void UseHighContrast(bool on);
+bool HighContrastInUse();
+
+// WCAG contrast ratio of two opaque colours, 1 to 21.
+double ContrastRatio(const QColor &first, const QColor &second);
+
+} // namespace Colors

@@ -114,7 +114,7 @@ void FocusMark::Place()
 void FocusMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QPen pen{QColor(QLatin1String(Colors::Focus))};
+    QPen pen{QColor(QLatin1String(Colors::Current().Focus))};
     pen.setWidth(kRingWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);

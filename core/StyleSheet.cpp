@@ -4,17 +4,18 @@
 
 QString BuildStyleSheet()
 {
-    using namespace Colors;
-    const QString accent = QLatin1String(Accent);
-    const QString dim = QLatin1String(TextDim);
-    const QString light = QLatin1String(TextLight);
+    const Colors::Palette &colors = Colors::Current();
+    const QString accent = QLatin1String(colors.Accent);
+    const QString dim = QLatin1String(colors.TextDim);
+    const QString light = QLatin1String(colors.TextLight);
+    const QString border = QLatin1String(colors.Border);
     const QString errorButton = QStringLiteral(
         "padding-top:3px;padding-bottom:5px;background:#DDD;color:#000;font-size:13px;");
 
     QString s;
-    s += QStringLiteral("Win{background:#000;border:0px;}");
-    s += QStringLiteral("WSide{background:%1;}").arg(QLatin1String(SideBackground));
-    s += QStringLiteral("#SHead{background:%1;}").arg(accent);
+    s += QStringLiteral("Win{background:%1;border:0px;}").arg(QLatin1String(colors.Window));
+    s += QStringLiteral("WSide{background:%1;}").arg(QLatin1String(colors.SideBackground));
+    s += QStringLiteral("#SHead{background:%1;}").arg(QLatin1String(colors.HeadBackground));
     s += QStringLiteral("#SHead QLabel{color:#FFF;font-size:17px;font-weight:bold;}");
     s += QStringLiteral("QToolTip{font-family:qlfont;font-size:12px;background:#222;color:#FFF;padding:2px;}");
     s += QStringLiteral("QLabel,QPushButton,QCheckBox,QRadioButton{color:%1;font-family:qlfont;"
@@ -27,7 +28,7 @@ QString BuildStyleSheet()
                         "width:10px;height:10px;}").arg(dim);
     s += QStringLiteral("QRadioButton::indicator::checked{background-color:%1;}").arg(accent);
     s += QStringLiteral("QLineEdit,QTextEdit,QTimeEdit{padding:0px;font-family:qlfont;font-size:14px;"
-                        "background:transparent;color:%1;border:1px solid #777;border-radius:3px;}").arg(dim);
+                        "background:transparent;color:%1;border:1px solid %2;border-radius:3px;}").arg(dim, border);
     s += QStringLiteral("QTimeEdit:focus,QLineEdit:focus,QTextEdit:focus{border:1px solid %1;}").arg(accent);
     s += QStringLiteral("QTimeEdit::up-arrow{image:url(:/img/arw_up.png);}");
     s += QStringLiteral("QTimeEdit::down-arrow{image:url(:/img/arw_down.png);}");
@@ -47,7 +48,7 @@ QString BuildStyleSheet()
     s += QStringLiteral("QScrollArea > QWidget > QWidget{background:transparent;}");
     s += QStringLiteral("QScrollBar:horizontal{height:2px;margin:0;}");
     s += QStringLiteral("QScrollBar:vertical{width:2px;margin:0;}");
-    s += QStringLiteral("QScrollBar::handle{background:#777;}");
+    s += QStringLiteral("QScrollBar::handle{background:%1;}").arg(border);
     s += QStringLiteral("QScrollBar::add-line,QScrollBar::sub-line{border:0;height:0;}");
     s += QStringLiteral("QScrollBar::up-arrow,QScrollBar::down-arrow{border:0;width:0;height:0;}");
     s += QStringLiteral("QScrollBar::add-page,QScrollBar::sub-page{background:none;}");
@@ -55,10 +56,10 @@ QString BuildStyleSheet()
     s += QStringLiteral("QTextBrowser:focus{border:0;}");
     s += QStringLiteral("QTextBrowser QScrollBar::handle{background:%1;}").arg(accent);
     s += QStringLiteral("QSlider{height:12px;}");
-    s += QStringLiteral("QSlider::groove:horizontal{background:#777;height:2px;}");
+    s += QStringLiteral("QSlider::groove:horizontal{background:%1;height:2px;}").arg(border);
     s += QStringLiteral("QSlider::handle{width:0;height:0;margin-top:-5px;margin-bottom:-5px;border-radius:6px;"
                         "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);}")
-             .arg(QLatin1String(HandleStart), QLatin1String(HandleEnd));
+             .arg(QLatin1String(colors.HandleStart), QLatin1String(colors.HandleEnd));
     s += QStringLiteral("QSlider::handle:hover{width:12px;height:12px;}");
     s += QStringLiteral("QDialog{background-color:#222;}");
     s += QStringLiteral("QDialog > #head{padding:7px;border-bottom:1px solid #000;background:#222;}");
@@ -83,14 +84,14 @@ QString BuildStyleSheet()
     s += QStringLiteral("MLoad{background:rgba(0,0,0,80%);}");
     s += QStringLiteral("MLoad QPushButton{%1border-radius:5px;}").arg(errorButton);
     s += QStringLiteral("#Body{background:#000;}");
-    s += QStringLiteral("#submit{border-radius:5px;background:%1;}").arg(QLatin1String(Confirm));
+    s += QStringLiteral("#submit{border-radius:5px;background:%1;}").arg(QLatin1String(colors.Confirm));
     s += QStringLiteral("#submit QLabel{font-weight:bold;color:#FFF;}");
     s += QStringLiteral("#reset{background:%1;font-weight:bold;color:#FFF;border-radius:5px;padding-top:3px;"
-                        "padding-bottom:6px;margin-top:15px;}").arg(QLatin1String(Alert));
-    s += QStringLiteral("#error{color:%1;}").arg(QLatin1String(Alert));
+                        "padding-bottom:6px;margin-top:15px;}").arg(QLatin1String(colors.AlertBackground));
+    s += QStringLiteral("#error{color:%1;}").arg(QLatin1String(colors.AlertText));
     s += QStringLiteral("#main QLabel{color:#FFF;}");
-    s += QStringLiteral("#sect{border-bottom:1px solid #777;font-size:16px;font-weight:bold;margin-bottom:5px;"
-                        "color:%1;}").arg(light);
+    s += QStringLiteral("#sect{border-bottom:1px solid %1;font-size:16px;font-weight:bold;margin-bottom:5px;"
+                        "color:%2;}").arg(border, light);
     s += QStringLiteral("#name{font-size:14px;color:%1;}").arg(light);
     s += QStringLiteral("#time{font-size:11px;color:%1;}").arg(dim);
     s += QStringLiteral("#desc{font-size:13px;color:%1;}").arg(dim);

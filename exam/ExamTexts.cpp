@@ -1,5 +1,7 @@
 #include "ExamTexts.h"
 
+#include "Colors.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -35,9 +37,11 @@ QString ConditionsLine(const ExamConditions &conditions)
 {
     QStringList parts;
     if (conditions.passed)
-        parts << QStringLiteral("<span style='white-space: nowrap; color: #098;'>\uE004 گذرانده شده</span>");
+        parts << QStringLiteral("<span style='white-space: nowrap; color: %1;'>\uE004 گذرانده شده</span>")
+                     .arg(QLatin1String(Colors::Current().PaperAnswer));
     if (conditions.prerequisite)
-        parts << QStringLiteral("<span style='white-space: nowrap; color: #B05;'>\uE001 پیش نیاز مطالب بعدی</span>");
+        parts << QStringLiteral("<span style='white-space: nowrap; color: %1;'>\uE001 پیش نیاز مطالب بعدی</span>")
+                     .arg(QLatin1String(Colors::Current().PaperError));
     if (conditions.mark != 0)
         parts << QStringLiteral("<span style='white-space: nowrap'>\uE002 حداقل درصد صحیح: %1</span>").arg(conditions.mark);
     if (conditions.time != 0)
@@ -87,5 +91,8 @@ QString TimeOverLabel()
 
 QString ResultLabel(int correct, int questions, bool passed)
 {
-    return (passed ? QStringLiteral("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>") : QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")).arg(correct).arg(questions);
+    const Colors::Palette &colors = Colors::Current();
+    return (passed ? QStringLiteral("<div style='color:%3'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>") : QStringLiteral("<div style='color:%3'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>"))
+        .arg(QString::number(correct), QString::number(questions),
+             QLatin1String(passed ? colors.PaperAnswer : colors.PaperError));
 }

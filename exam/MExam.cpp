@@ -1,6 +1,7 @@
 #include "MExam.h"
 
 #include "BLoad.h"
+#include "Colors.h"
 #include "ExamClock.h"
 #include "ExamFlow.h"
 #include "ExamGrading.h"
@@ -22,13 +23,22 @@ constexpr int kTimerX = 18;
 constexpr int kTimerBottom = 48;
 constexpr int kTimerHeight = 34;
 
-const char kPageStyle[] =
-    "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
-    "QRadioButton::indicator::unchecked {border: 2px solid #AAA}QRadioButton::indicator::checked {border: 2px "
-    "solid #AAA}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; "
-    "font-weight: bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: "
-    "#555; font-weight: bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: "
-    "bold}#error {color: #B05; font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}";
+QString PageStyle()
+{
+    const Colors::Palette &colors = Colors::Current();
+    const bool high = Colors::HighContrastInUse();
+    const QString indicator = QLatin1String(high ? "#555" : "#AAA");
+    // On the head's grey.
+    const QString feature = QLatin1String(high ? "#333" : "#555");
+    return QStringLiteral(
+               "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
+               "QRadioButton::indicator::unchecked {border: 2px solid %1}QRadioButton::indicator::checked {border: 2px "
+               "solid %1}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; "
+               "font-weight: bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: "
+               "%3; font-weight: bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: "
+               "bold}#error {color: %2; font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}")
+        .arg(indicator, QLatin1String(colors.PaperError), feature);
+}
 
 QLabel *PageLabel(const QString &name, const QString &text = QString())
 {
@@ -51,7 +61,8 @@ MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
     , m_check(std::move(check))
     , m_timerLabel(new QLabel(QStringLiteral("00:00:00"), this))
 {
-    setStyleSheet(QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}"));
+    setStyleSheet(QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: %1}")
+                      .arg(QLatin1String(Colors::Current().Accent)));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -61,8 +72,10 @@ MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
 
     m_timerLabel->setObjectName(QStringLiteral("timer"));
-    m_timerLabel->setStyleSheet(QStringLiteral(
-        "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px"));
+    // Over the white page the timer's usual shade leaves its text faint.
+    m_timerLabel->setStyleSheet(
+        QStringLiteral("background: %1; color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px")
+            .arg(QLatin1String(Colors::HighContrastInUse() ? "#000" : "rgba(0,0,0,0.4)")));
     m_timerLabel->setFixedHeight(kTimerHeight);
     m_timerLabel->setContentsMargins(15, 0, 15, 0);
     m_timerLabel->hide();
@@ -105,7 +118,7 @@ void MExam::Show(WExam *exam)
 void MExam::BuildPage()
 {
     m_page = new QWidget;
-    m_page->setStyleSheet(QLatin1String(kPageStyle));
+    m_page->setStyleSheet(PageStyle());
     auto *column = new QVBoxLayout(m_page);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(5);
@@ -253,7 +266,7 @@ void MExam::EndExam()
     switch (grade.state) {
     case ExamState::Passed:
         // Marks the right option of every question.
-        m_questionsBox->setStyleSheet(QStringLiteral("#answer {color: #098}"));
+        m_questionsBox->setStyleSheet(QStringLiteral("#answer {color: %1}").arg(QLatin1String(Colors::Current().PaperAnswer)));
         m_questionsBox->show();
         break;
     case ExamState::Waiting:

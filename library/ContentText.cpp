@@ -26,7 +26,7 @@ bool HasVisibleText(const QString &richText)
 
 QString DescriptionHtml(const QString &desc, const QString &prefix)
 {
-    return QStringLiteral("<style>a {color: ") + QLatin1String(Colors::Match)
+    return QStringLiteral("<style>a {color: ") + QLatin1String(Colors::Current().Match)
            + QStringLiteral("}</style><div style='line-height: 1.1;'>") + prefix + desc
            + QStringLiteral("</div>");
 }

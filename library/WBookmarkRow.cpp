@@ -19,7 +19,7 @@ WBookmarkRow::WBookmarkRow(const Bookmark &bookmark, QWidget *parent)
     layout->setSpacing(8);
     auto *time = new QLabel(BookmarkTime(bookmark.second), this);
     time->setObjectName(QStringLiteral("bookmarkTime"));
-    time->setStyleSheet(QStringLiteral("color: %1; font-size: 12px").arg(QLatin1String(Colors::Bookmark)));
+    time->setStyleSheet(QStringLiteral("color: %1; font-size: 12px").arg(QLatin1String(Colors::Current().Bookmark)));
     auto *note = new QLabel(this);
     note->setObjectName(QStringLiteral("bookmarkNote"));
     note->setTextFormat(Qt::PlainText);

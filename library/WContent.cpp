@@ -135,9 +135,9 @@ RowFacts WContent::Facts() const
 void WContent::SetCurrent(bool on)
 {
     m_current = on;
-    setStyleSheet(on ? QStringLiteral("WContent {background: ") + QLatin1String(Colors::CurrentBackground)
+    setStyleSheet(on ? QStringLiteral("WContent {background: ") + QLatin1String(Colors::Current().CurrentBackground)
                            + QStringLiteral("} #name {font-weight: bold} #desc, #time, #name {color: ")
-                           + QLatin1String(Colors::CurrentText) + QStringLiteral("}")
+                           + QLatin1String(Colors::Current().CurrentText) + QStringLiteral("}")
                      : QString());
     if (QLabel *desc = on ? DescriptionLabel() : m_descLabel)
         desc->setVisible(on);

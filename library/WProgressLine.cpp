@@ -29,10 +29,10 @@ int WProgressLine::FilledWidth() const
 void WProgressLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor("#555"));
+    painter.fillRect(rect(), QColor(Colors::Current().Track));
     // Right to left interfaces fill from the right.
     QRect filled(0, 0, FilledWidth(), height());
     if (layoutDirection() == Qt::RightToLeft)
         filled.moveRight(width() - 1);
-    painter.fillRect(filled, QColor(Colors::Accent));
+    painter.fillRect(filled, QColor(Colors::Current().Mark));
 }

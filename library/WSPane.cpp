@@ -1,6 +1,7 @@
 #include "WSPane.h"
 
 #include "BButton.h"
+#include "Colors.h"
 #include "WLoad.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ WSPane::WSPane(const QString &title, QWidget *parent) : WPane(title, parent)
     m_searchButton = new BButton("search", tr("Search"), 18, 30, 0, 0, m_titleRow);
     m_titleRowLayout->addWidget(m_searchButton);
 
-    m_load = new WLoad(this, 50, 8, 22, QColor("#61D"));
+    m_load = new WLoad(this, 50, 8, 22, QColor(Colors::Current().Mark));
     m_load->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_layout->addWidget(m_load, 1);
 

@@ -42,7 +42,7 @@ WSegHead::WSegHead(WSegment *segment, const QString &name, QWidget *parent)
 void WSegHead::SetArrow(bool expanded)
 {
     const QString state = expanded ? QStringLiteral("d") : QStringLiteral("u");
-    m_arrow->setPixmap(ItemIcon(state + QLatin1String(Colors::IconVariant)));
+    m_arrow->setPixmap(ItemIcon(state + QLatin1String(Colors::Current().IconVariant)));
 }
 
 void WSegHead::SetToggleEnabled(bool enabled)

@@ -35,7 +35,7 @@ WatchedMark MirrorWatchedMark(const WatchedMark &mark, int width)
 
 void PaintWatchedMark(QPainter &painter, const WatchedMark &mark)
 {
-    const QColor accent(Colors::Accent);
+    const QColor accent(Colors::Current().Mark);
     if (!mark.bar.isEmpty())
         painter.fillRect(mark.bar, accent);
     if (!mark.tick.isEmpty()) {

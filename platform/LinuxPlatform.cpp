@@ -3,6 +3,7 @@
 #include "ExistingFolder.h"
 #include "InstanceChannel.h"
 #include "MediaKeys.h"
+#include "PortalContrast.h"
 #include "SessionBus.h"
 #include "SleepInhibitor.h"
 #include "SleepWatch.h"
@@ -154,4 +155,9 @@ void LinuxPlatform::SetTopmost(QWidget *window, bool on)
     QWidget *shown = SetStaysOnTopFlag(window, on);
     if (shown && QGuiApplication::platformName() == QLatin1String("xcb"))
         RequestKeepAbove(shown->winId(), on);
+}
+
+bool LinuxPlatform::SystemHighContrast() const
+{
+    return PortalHighContrast().value_or(false);
 }

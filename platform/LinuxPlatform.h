@@ -29,6 +29,9 @@ public:
     void WatchSleep(QObject *owner, std::function<void()> aboutToSleep) override;
     void SetTopmost(QWidget *window, bool on) override;
 
+protected:
+    bool SystemHighContrast() const override;
+
 private:
     // Interface thread only. Owned by the window and by the application
     // object, so that they leave the bus before the connection closes.

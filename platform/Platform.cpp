@@ -38,3 +38,11 @@ void Platform::Install(Platform *platform)
 {
     g_installed.store(platform);
 }
+
+bool Platform::PrefersHighContrast() const
+{
+    const QByteArray forced = qgetenv("QL_HIGH_CONTRAST");
+    if (forced == "1" || forced == "0")
+        return forced == "1";
+    return SystemHighContrast();
+}

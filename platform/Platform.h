@@ -65,8 +65,14 @@ public:
     // Keeps window above all other windows, or releases it, without moving or
     // resizing it.
     virtual void SetTopmost(QWidget * /*window*/, bool /*on*/) {}
+    // Whether the learner asked the system for high contrast; QL_HIGH_CONTRAST
+    // (1 or 0) decides instead when set.
+    bool PrefersHighContrast() const;
 
     // The implementation in force. Tests may install their own (not owned).
     static Platform &Get();
     static void Install(Platform *platform);
+
+protected:
+    virtual bool SystemHighContrast() const { return false; }
 };

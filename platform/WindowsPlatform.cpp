@@ -156,3 +156,11 @@ void WindowsPlatform::SetTopmost(QWidget *window, bool on)
                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER))
         qCWarning(lcPlatform) << "topmost: SetWindowPos failed, error" << GetLastError();
 }
+
+bool WindowsPlatform::SystemHighContrast() const
+{
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)
+           && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}

@@ -30,6 +30,9 @@ public:
     void WatchSleep(QObject *owner, std::function<void()> aboutToSleep) override;
     void SetTopmost(QWidget *window, bool on) override;
 
+protected:
+    bool SystemHighContrast() const override;
+
 private:
     // Interface thread only. The execution state belongs to the thread that
     // asks for it, so every request comes from that one thread.

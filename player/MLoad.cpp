@@ -1,6 +1,7 @@
 #include "MLoad.h"
 
 #include "AccessibleRole.h"
+#include "Colors.h"
 #include "Deployment.h"
 #include "Platform.h"
 #include "WLoad.h"
@@ -18,12 +19,11 @@ constexpr int kPanelSpacing = 15;
 constexpr int kRingDiameter = 80;
 constexpr int kRingPen = 9;
 constexpr int kRingFont = 14;
-const QColor kAccent(QStringLiteral("#61D"));
 }
 
 MLoad::MLoad(QWidget *parent)
     : QFrame(parent)
-    , m_ring(new WLoad(nullptr, kRingDiameter, kRingPen, kRingFont, kAccent))
+    , m_ring(new WLoad(nullptr, kRingDiameter, kRingPen, kRingFont, QColor(Colors::Current().Mark)))
     , m_message(new QLabel)
     , m_help(new QPushButton(tr("Network Help")))
 {

@@ -103,7 +103,7 @@ static QStyle *ClickableStyle()
 }
 
 WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent)
-    : QSlider(Qt::Horizontal, parent), m_played(Colors::Accent), m_watchedColor(Colors::Accent)
+    : QSlider(Qt::Horizontal, parent), m_played(Colors::Current().Mark), m_watchedColor(Colors::Current().Mark)
 {
     // Subtle: a faint line under the groove, not a second played bar.
     m_watchedColor.setAlpha(150);
@@ -177,7 +177,7 @@ void WSlider::paintEvent(QPaintEvent *)
     for (const GrooveSegment &run : LayoutWatched(width(), maximum(), m_watched))
         painter.fillRect(QRect(run.left, top + 2, run.right - run.left + 1, 1), m_watchedColor);
     for (int column : LayoutBookmarks(width(), maximum(), m_bookmarks))
-        painter.fillRect(QRect(column, top - 4, kBookmarkTickWidth, 10), QColor(Colors::Bookmark));
+        painter.fillRect(QRect(column, top - 4, kBookmarkTickWidth, 10), QColor(Colors::Current().Bookmark));
 
     QStyleOptionSlider option;
     initStyleOption(&option);

@@ -195,7 +195,7 @@ private slots:
         slider.show();
         QVERIFY(QTest::qWaitForWindowExposed(&slider));
         const QImage image = slider.grab().toImage();
-        const QColor tick(Colors::Bookmark);
+        const QColor tick(Colors::Current().Bookmark);
         for (int y : {11, 14, 18}) {
             for (int x : {60, 61, 150, 151})
                 QVERIFY2(image.pixelColor(x, y) == tick, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));

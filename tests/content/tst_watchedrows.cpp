@@ -48,7 +48,7 @@ int AccentColumns(const QImage &image)
 {
     int columns = 0;
     for (int x = 0; x < image.width(); ++x)
-        columns += image.pixelColor(x, image.height() - 1) == QColor(Colors::Accent);
+        columns += image.pixelColor(x, image.height() - 1) == QColor(Colors::Current().Mark);
     return columns;
 }
 
@@ -106,8 +106,8 @@ private slots:
         const QImage partlyImage = partly->grab().toImage();
         const int barColumns = AccentColumns(partlyImage);
         QCOMPARE(barColumns, qRound((partly->width() - 2 * margin) * 0.4));
-        QCOMPARE(partlyImage.pixelColor(margin, partlyImage.height() - 1), QColor(Colors::Accent));
-        QVERIFY(partlyImage.pixelColor(margin - 1, partlyImage.height() - 1) != QColor(Colors::Accent));
+        QCOMPARE(partlyImage.pixelColor(margin, partlyImage.height() - 1), QColor(Colors::Current().Mark));
+        QVERIFY(partlyImage.pixelColor(margin - 1, partlyImage.height() - 1) != QColor(Colors::Current().Mark));
 
         const QImage throughImage = through->grab().toImage();
         const WatchedMark tick = LayoutWatchedMark(through->width(), through->height(), margin, 0.95);
@@ -123,8 +123,8 @@ private slots:
         partly->setLayoutDirection(Qt::RightToLeft);
         const QImage mirrored = partly->grab().toImage();
         QCOMPARE(AccentColumns(mirrored), barColumns);
-        QCOMPARE(mirrored.pixelColor(partly->width() - 1 - margin, mirrored.height() - 1), QColor(Colors::Accent));
-        QVERIFY(mirrored.pixelColor(margin, mirrored.height() - 1) != QColor(Colors::Accent));
+        QCOMPARE(mirrored.pixelColor(partly->width() - 1 - margin, mirrored.height() - 1), QColor(Colors::Current().Mark));
+        QVERIFY(mirrored.pixelColor(margin, mirrored.height() - 1) != QColor(Colors::Current().Mark));
         partly->setLayoutDirection(Qt::LeftToRight);
 
         // A save while it plays moves the bar on.

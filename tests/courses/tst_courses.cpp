@@ -161,7 +161,7 @@ private slots:
         const int y = line->geometry().center().y();
         int filled = 0;
         for (int x = line->x(); x <= line->geometry().right(); ++x)
-            filled += image.pixelColor(x, y) == QColor(Colors::Accent);
+            filled += image.pixelColor(x, y) == QColor(Colors::Current().Mark);
         QCOMPARE(filled, qRound(line->width() * 0.7));
         QCOMPARE(image.pixelColor(line->geometry().right(), y), QColor("#555"));
     }

@@ -135,3 +135,18 @@ QString WidgetPath(QWidget *widget)
     }
     return path.join(QLatin1String(" > "));
 }
+
+void ScreenProblems::Add(const QString &problem, const QString &screen)
+{
+    if (!m_screensOf.contains(problem))
+        m_problems << problem;
+    if (!m_screensOf[problem].contains(screen))
+        m_screensOf[problem] << screen;
+}
+
+int ScreenProblems::Report() const
+{
+    for (const QString &problem : m_problems)
+        qWarning("%s (%s)", qPrintable(problem), qPrintable(m_screensOf.value(problem).join(QLatin1String("; "))));
+    return m_problems.size();
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -24,3 +26,17 @@ QList<QWidget *> ShownWidgets();
 // The widget's class and object name, after those of its ancestors up to
 // the nearest with an object name: "WExam#row > QLabel#name".
 QString WidgetPath(QWidget *widget);
+
+// Problems found on the screens of a walk, each once, with the screens it
+// shows on.
+class ScreenProblems
+{
+public:
+    void Add(const QString &problem, const QString &screen);
+    // Each as a warning with its screens; returns how many there were.
+    int Report() const;
+
+private:
+    QStringList m_problems;
+    QHash<QString, QStringList> m_screensOf;
+};

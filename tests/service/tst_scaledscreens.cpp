@@ -73,28 +73,18 @@ private slots:
         QApplication::installTranslator(&translator);
         const auto removeTranslator = qScopeGuard([&] { QApplication::removeTranslator(&translator); });
 
-        // Each problem once, with the screens it shows on.
-        QStringList problems;
-        QHash<QString, QStringList> screensOf;
+        ScreenProblems problems;
         Win win;
         WalkEveryScreen(win, [&](const QString &screen) {
             for (QWidget *widget : ShownWidgets())
-                for (const QString &problem : FitProblems(widget)) {
-                    const QString line = WidgetPath(widget) + ": " + problem;
-                    if (!screensOf.contains(line))
-                        problems << line;
-                    if (!screensOf[line].contains(screen))
-                        screensOf[line] << screen;
-                }
+                for (const QString &problem : FitProblems(widget))
+                    problems.Add(WidgetPath(widget) + ": " + problem, screen);
             SaveScreenshot(win, screen, language);
         });
         if (QTest::currentTestFailed())
             return;
-
-        for (const QString &problem : problems)
-            qWarning("%s (%s)", qPrintable(problem), qPrintable(screensOf.value(problem).join(QLatin1String("; "))));
-        QVERIFY2(problems.isEmpty(),
-                 qPrintable(QStringLiteral("%1 texts or icons that do not fit, listed above").arg(problems.size())));
+        const int count = problems.Report();
+        QVERIFY2(count == 0, qPrintable(QStringLiteral("%1 texts or icons that do not fit, listed above").arg(count)));
     }
 };
 
