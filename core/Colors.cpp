@@ -31,6 +31,9 @@ constexpr Palette kNormal{
     "#555",    // Track
     "#098",    // PaperAnswer
     "#B05",    // PaperError
+    "#AAA",    // PaperIndicator
+    "#555",    // PaperConditions
+    "rgba(0,0,0,0.4)", // PaperTimer
     "w",       // IconVariant
 };
 
@@ -56,6 +59,9 @@ constexpr Palette kHighContrast{
     "#777",    // Track
     "#005A00", // PaperAnswer
     "#A00040", // PaperError
+    "#555",    // PaperIndicator
+    "#333",    // PaperConditions
+    "#000",    // PaperTimer
     "w",       // IconVariant
 };
 

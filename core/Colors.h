@@ -39,6 +39,11 @@ struct Palette {
     // On the exam page's white paper.
     const char *PaperAnswer;
     const char *PaperError;
+    const char *PaperIndicator;
+    // The exam's conditions, on the page head's grey.
+    const char *PaperConditions;
+    // Behind the exam's countdown, over the paper.
+    const char *PaperTimer;
     // Letter that selects the light variant of the segment arrow icons.
     const char *IconVariant;
 };

@@ -26,10 +26,6 @@ constexpr int kTimerHeight = 34;
 QString PageStyle()
 {
     const Colors::Palette &colors = Colors::Current();
-    const bool high = Colors::HighContrastInUse();
-    const QString indicator = QLatin1String(high ? "#555" : "#AAA");
-    // On the head's grey.
-    const QString feature = QLatin1String(high ? "#333" : "#555");
     return QStringLiteral(
                "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
                "QRadioButton::indicator::unchecked {border: 2px solid %1}QRadioButton::indicator::checked {border: 2px "
@@ -37,7 +33,8 @@ QString PageStyle()
                "font-weight: bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: "
                "%3; font-weight: bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: "
                "bold}#error {color: %2; font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}")
-        .arg(indicator, QLatin1String(colors.PaperError), feature);
+        .arg(QLatin1String(colors.PaperIndicator), QLatin1String(colors.PaperError),
+             QLatin1String(colors.PaperConditions));
 }
 
 QLabel *PageLabel(const QString &name, const QString &text = QString())
@@ -72,10 +69,9 @@ MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
 
     m_timerLabel->setObjectName(QStringLiteral("timer"));
-    // Over the white page the timer's usual shade leaves its text faint.
     m_timerLabel->setStyleSheet(
         QStringLiteral("background: %1; color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px")
-            .arg(QLatin1String(Colors::HighContrastInUse() ? "#000" : "rgba(0,0,0,0.4)")));
+            .arg(QLatin1String(Colors::Current().PaperTimer)));
     m_timerLabel->setFixedHeight(kTimerHeight);
     m_timerLabel->setContentsMargins(15, 0, 15, 0);
     m_timerLabel->hide();
