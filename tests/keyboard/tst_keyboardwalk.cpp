@@ -268,11 +268,13 @@ private slots:
         // Space chooses each right answer, Enter ends it.
         QVERIFY2(MoveTo(QStringLiteral("Down"), QRegularExpression(QStringLiteral("Check-in"))), qPrintable(Trace()));
         Key(QStringLiteral("Return"));
-        QTest::qWait(1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(Reread().contains(QLatin1String(", open")), qPrintable(Trace()), 10000);
         QVERIFY2(MoveTo(QStringLiteral("Tab"), QRegularExpression(QStringLiteral("(?i)^start exam$")), "player"),
                  qPrintable(Trace()));
+        // Started by keys, the exam puts the keyboard on its first answers.
         Key(QStringLiteral("Return"));
-        QTest::qWait(1000);
+        m_heard = Heard();
+        QVERIFY2(ListenFor(QStringLiteral("player"), 10000), qPrintable(Trace()));
         // Each question's answers are one Tab stop, its first answer heard being one of them.
         const QList<QPair<QString, QString>> answers{{QStringLiteral("A fractal|A moving test pattern|Colour bars"),
                                                       QStringLiteral("A moving test pattern")},
