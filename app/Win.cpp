@@ -12,6 +12,7 @@
 #include "MExam.h"
 #include "MText.h"
 #include "Platform.h"
+#include "ProgramEnd.h"
 #include "RowLook.h"
 #include "SCourse.h"
 #include "SCourses.h"
@@ -122,6 +123,8 @@ Win::Win(ExamClock *examClock)
     Platform::Get().SetSleepPolicy(false);
     connect(&m_progress, &ProgressSaves::WatchedChanged, this, &Win::ShowWatched);
     Platform::Get().WatchSleep(this, [this] { m_progress.Save(); });
+    // Every ending on purpose (the restarts too) leaves as closing does.
+    ProgramEnd::SetOrderlyEnd([this] { EndOrderly(); });
     startTimer(1000);
     // The window itself holds the focus until a key or a click moves it, so
     // that the first Tab starts at the sidebar.
@@ -131,6 +134,8 @@ Win::Win(ExamClock *examClock)
 
 Win::~Win()
 {
+    if (g_win == this)
+        ProgramEnd::SetOrderlyEnd(nullptr);
     // The engine's queued signals name widgets that go first.
     if (m_decoder)
         m_decoder->disconnect(this);
@@ -437,6 +442,11 @@ void Win::closeEvent(QCloseEvent *event)
 
 void Win::Quit()
 {
+    ProgramEnd::Quit();
+}
+
+void Win::EndOrderly()
+{
     if (m_closing)
         return;
     m_closing = true;
@@ -446,5 +456,4 @@ void Win::Quit()
     Config &config = Config::Get();
     config.SaveInt(QStringLiteral("prate"), config.prate);
     config.SaveInt(QStringLiteral("pgain"), config.pgain);
-    QApplication::quit();
 }

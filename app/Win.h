@@ -177,7 +177,11 @@ private:
     // Leaves the current item: its position is stored, its playback log
     // sent (only queued while the window closes) and the engine stopped.
     void SaveAndStop(bool closingCourse, bool closingWindow);
+    // Closing on purpose, however it was asked for.
     void Quit();
+    // What every end on purpose does first: leaves the item and keeps the
+    // rate and volume.
+    void EndOrderly();
 
     bool m_topmost = false;
     bool m_dragging = false;

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Platform.h"
+#include "ProgramEnd.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -198,12 +199,14 @@ bool OpenDatabase(const QString &folder)
 
 void ResetDatabase()
 {
+    // The open item is left and the playback log queued as on any end,
+    // before the file with them goes.
+    ProgramEnd::RunOrderlyEnd();
     QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
     const QString path = DatabasePath();
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
-    Platform::Get().StartDetachedSelf();
-    QCoreApplication::quit();
+    ProgramEnd::Restart();
 }
 
 void DeleteGroup(const QByteArray &lid)

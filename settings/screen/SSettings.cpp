@@ -7,6 +7,7 @@
 #include "Deployment.h"
 #include "Languages.h"
 #include "Platform.h"
+#include "ProgramEnd.h"
 #include "SDownloads.h"
 #include "TextRoom.h"
 #include "WDialog.h"
@@ -307,10 +308,7 @@ void SSettings::OnLanguage(const QString &language)
     Config::Get().SetLanguage(language);
     auto *dialog = new WDialog(this);
     dialog->AddButton(tr("Later"));
-    dialog->AddButton(tr("Restart"), [] {
-        Platform::Get().StartDetachedSelf();
-        QCoreApplication::quit();
-    });
+    dialog->AddButton(tr("Restart"), [] { ProgramEnd::Restart(); });
     dialog->SetText(tr("Language Change Restart."), true);
 }
 

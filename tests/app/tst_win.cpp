@@ -18,6 +18,8 @@
 #include "MText.h"
 #include "LinuxPlatform.h"
 #include "Platform.h"
+#include "PlaybackPositions.h"
+#include "ProgramEnd.h"
 #include "WatchedStore.h"
 #include "WatchedUnits.h"
 #include "Resources.h"
@@ -649,6 +651,40 @@ private slots:
         QVERIFY(!win->isVisible());
         QCOMPARE(StoredConfig("pgain"), QStringLiteral("73"));
         QCOMPARE(StoredConfig("prate"), QStringLiteral("3"));
+    }
+
+    // The restart into a new language leaves as closing does: the lesson's
+    // position, the rate and the volume are kept, then the new copy starts.
+    void restartSavesRateGainAndPosition()
+    {
+        struct RestartingPlatform : LinuxPlatform
+        {
+            bool StartDetachedSelf() override
+            {
+                storedRateAtStart = StoredConfig("prate");
+                ++starts;
+                return true;
+            }
+            QString storedRateAtStart;
+            int starts = 0;
+        } platform;
+        Platform::Install(&platform);
+        QSqlQuery(QStringLiteral("DELETE FROM metas"));
+        auto win = NewWindow();
+        SCourse *screen = BuildCourse(*win);
+        win->PlayerArea()->Foot()->Gain()->Slider()->setValue(90);
+        win->PlayerArea()->Foot()->Rate()->Slider()->setValue(12);
+        win->OpenItem(screen->FindItem(kVideo));
+        QTRY_VERIFY_WITH_TIMEOUT(win->Positions().Position() >= 1, 20000);
+
+        ProgramEnd::Restart();
+        QCOMPARE(platform.starts, 1);
+        QCOMPARE(platform.storedRateAtStart, QStringLiteral("12"));
+        QCOMPARE(StoredConfig("pgain"), QStringLiteral("90"));
+        QVERIFY(PlaybackPositions::ReadPosition(kVideo) >= 1);
+        QVERIFY(!win->Engine()->IsOpen());
+        QVERIFY(!win->isVisible());
+        Platform::Install(nullptr);
     }
 
     // An engine error leaves the item; the overlay's buttons open it again,

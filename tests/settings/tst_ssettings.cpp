@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "Database.h"
 #include "LinuxPlatform.h"
+#include "ProgramEnd.h"
 #include "SDownloads.h"
 #include "SSettings.h"
 #include "WDialog.h"
@@ -414,11 +415,15 @@ private slots:
         QTRY_VERIFY(!OpenDialog(m_screen.get()));
         QCOMPARE(m_platform.starts, 0);
 
+        // The restart ends as closing the window does, before the new copy starts.
+        int startsAtEnd = -1;
+        ProgramEnd::SetOrderlyEnd([&] { startsAtEnd = m_platform.starts; });
         m_screen->LanguageBox()->setCurrentText("Kurdi");
         dialog = OpenDialog(m_screen.get());
         QVERIFY(dialog);
         Button(dialog, "Restart")->click();
         QCOMPARE(m_platform.starts, 1);
+        QCOMPARE(startsAtEnd, 0);
         QCOMPARE(Reloaded().plang, QString("Kurdi"));
     }
 
@@ -476,9 +481,12 @@ private slots:
         m_screen->ResetButton()->click();
         dialog = OpenDialog(m_screen.get());
         QVERIFY(dialog);
+        bool endedWithTheFile = false;
+        ProgramEnd::SetOrderlyEnd([&] { endedWithTheFile = QFile::exists(file); });
         Button(dialog, "Reset DB")->click();
         QVERIFY(!QFile::exists(file));
         QCOMPARE(m_platform.starts, 1);
+        QVERIFY(endedWithTheFile);
     }
 };
 
