@@ -142,6 +142,9 @@ void Win::OnPlaying(int seconds, bool afterSeek)
 {
     if (seconds == PlaybackPositions::kItemStarts || seconds == PlaybackPositions::kEndOfMedia) {
         m_positions.OnPosition(seconds, afterSeek);
+        // Played to the end: the row shows it watched at once.
+        if (seconds == PlaybackPositions::kEndOfMedia && m_mediaStarted)
+            m_progress.Save();
         SetPlaying(seconds == PlaybackPositions::kItemStarts ? 1 : 0);
         ShowSidebar();
         return;

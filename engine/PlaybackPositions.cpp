@@ -49,10 +49,18 @@ void PlaybackPositions::OnPosition(int seconds, bool afterSeek)
     if (seconds == kItemStarts) {
         Reset();
         m_log.clear();
+        m_shown.clear();
+        m_endSecond = -1;
         return;
     }
-    if (seconds == kEndOfMedia)
+    if (seconds == kEndOfMedia) {
+        // The last second reported was played to its end.
+        if (m_reported) {
+            m_endSecond = m_position + 1;
+            m_shown.append({m_stretchStart, m_endSecond});
+        }
         return;
+    }
     seconds = qMax(seconds, 0);
     m_reported = true;
     if (afterSeek) {
@@ -74,6 +82,8 @@ QByteArray PlaybackPositions::SaveAndStop(const QByteArray &id)
 
     CloseStretch();
     Reset();
+    m_shown.clear();
+    m_endSecond = -1;
     if (m_log.isEmpty())
         return QByteArray();
 
@@ -88,11 +98,12 @@ QByteArray PlaybackPositions::SaveAndStop(const QByteArray &id)
     return payload;
 }
 
-QVector<PlaybackPositions::Stretch> PlaybackPositions::Played() const
+QVector<QPair<int, int>> PlaybackPositions::Shown() const
 {
-    QVector<Stretch> played = m_log;
-    AppendRunningStretch(played);
-    return played;
+    QVector<QPair<int, int>> shown = m_shown;
+    if (m_reported)
+        shown.append({m_stretchStart, m_position});
+    return shown;
 }
 
 void PlaybackPositions::Reset()
@@ -105,6 +116,8 @@ void PlaybackPositions::Reset()
 void PlaybackPositions::CloseStretch()
 {
     AppendRunningStretch(m_log);
+    if (m_reported)
+        m_shown.append({m_stretchStart, m_position});
 }
 
 void PlaybackPositions::AppendRunningStretch(QVector<Stretch> &stretches) const

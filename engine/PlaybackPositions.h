@@ -39,8 +39,12 @@ public:
     int Position() const { return m_position; }
     // Whether a position was reported since the item started.
     bool Reported() const { return m_reported; }
-    // The log so far and the running stretch, when it would be logged.
-    QVector<Stretch> Played() const;
+    // What was shown since the item started, in seconds: every stretch,
+    // however short, the last one reaching the end once the item ended.
+    QVector<QPair<int, int>> Shown() const;
+    // Where the item ended while playing (the second after the last one
+    // reported), or -1.
+    int EndSecond() const { return m_endSecond; }
     const QVector<Stretch> &Log() const { return m_log; }
 
     static constexpr int kItemStarts = -1;
@@ -55,4 +59,6 @@ private:
     int m_stretchStart = 0;
     bool m_reported = false;
     QVector<Stretch> m_log;
+    QVector<QPair<int, int>> m_shown;
+    int m_endSecond = -1;
 };

@@ -53,7 +53,7 @@ void ProgressSaves::Finish()
 
 bool ProgressSaves::TakePlayed()
 {
-    const QByteArray merged = WatchedUnits::Merge(m_units, WatchedUnits::FromStretches(m_positions.Played()));
+    const QByteArray merged = WatchedUnits::Merge(m_units, WatchedUnits::FromShown(m_positions.Shown(), m_positions.EndSecond()));
     const bool added = WatchedUnits::Count(merged) > WatchedUnits::Count(m_units);
     m_units = merged;
     return added;

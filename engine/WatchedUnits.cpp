@@ -2,7 +2,39 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace WatchedUnits {
+
+namespace {
+
+void SetUnit(QByteArray &units, int unit)
+{
+    if (units.size() <= unit / 8)
+        units.append(unit / 8 + 1 - units.size(), '\0');
+    units[unit / 8] = char(units[unit / 8] | (1 << (unit % 8)));
+}
+
+// The shown seconds as sorted stretches that neither overlap nor touch.
+QVector<Seconds> Joined(QVector<Seconds> shown)
+{
+    constexpr int kLastSecond = kMaxUnits * kUnitSeconds;
+    for (Seconds &stretch : shown)
+        stretch = {std::clamp(stretch.first, 0, kLastSecond), std::clamp(stretch.second, 0, kLastSecond)};
+    std::sort(shown.begin(), shown.end());
+    QVector<Seconds> joined;
+    for (const Seconds &stretch : qAsConst(shown)) {
+        if (stretch.second <= stretch.first)
+            continue;
+        if (!joined.isEmpty() && stretch.first <= joined.last().second)
+            joined.last().second = qMax(joined.last().second, stretch.second);
+        else
+            joined.append(stretch);
+    }
+    return joined;
+}
+
+} // namespace
 
 QByteArray FromStretches(const QVector<Stretch> &stretches)
 {
@@ -17,6 +49,37 @@ QByteArray FromStretches(const QVector<Stretch> &stretches)
         for (int unit = first; unit < end; ++unit)
             units[unit / 8] = char(units[unit / 8] | (1 << (unit % 8)));
     }
+    return units;
+}
+
+QByteArray FromShown(const QVector<Seconds> &shown, int endSecond)
+{
+    QByteArray units;
+    int unit = -1;
+    int covered = 0;
+    const auto judge = [&] {
+        if (unit < 0)
+            return;
+        const int start = unit * kUnitSeconds;
+        const bool endsHere = endSecond > start && endSecond <= start + kUnitSeconds;
+        const int length = endsHere ? endSecond - start : kUnitSeconds;
+        if (2 * covered >= length)
+            SetUnit(units, unit);
+    };
+    for (const Seconds &stretch : Joined(shown)) {
+        for (int second = stretch.first; second < stretch.second;) {
+            const int at = second / kUnitSeconds;
+            if (at != unit) {
+                judge();
+                unit = at;
+                covered = 0;
+            }
+            const int next = qMin((at + 1) * kUnitSeconds, stretch.second);
+            covered += next - second;
+            second = next;
+        }
+    }
+    judge();
     return units;
 }
 
@@ -45,7 +108,8 @@ int Count(const QByteArray &units)
 int WatchedSeconds(const QByteArray &units, int durationSeconds)
 {
     int seconds = 0;
-    for (int start = 0; start < durationSeconds; start += kUnitSeconds)
+    const int stored = int(qMin<qint64>(qint64(units.size()) * 8 * kUnitSeconds, durationSeconds));
+    for (int start = 0; start < stored; start += kUnitSeconds)
         if (Has(units, start / kUnitSeconds))
             seconds += qMin(kUnitSeconds, durationSeconds - start);
     return seconds;

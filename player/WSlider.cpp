@@ -38,7 +38,8 @@ QVector<GrooveSegment> LayoutWatched(int width, int maximum, const QByteArray &u
 {
     QVector<GrooveSegment> runs;
     const double perSecond = double(width) / qMax(maximum, 1);
-    for (int start = 0; start < maximum; start += WatchedUnits::kUnitSeconds) {
+    const int stored = int(qMin<qint64>(qint64(units.size()) * 8 * WatchedUnits::kUnitSeconds, maximum));
+    for (int start = 0; start < stored; start += WatchedUnits::kUnitSeconds) {
         if (!WatchedUnits::Has(units, start / WatchedUnits::kUnitSeconds))
             continue;
         const int left = qRound(start * perSecond);

@@ -15,15 +15,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
 
 // Reports as the engine sends them: "a-b" every second from a to b, "a-b/2"
-// every second step, "@s" the first report after a seek to s.
+// every second step, "@s" the first report after a seek to s, "$" the end
+// of the item.
 void Play(PlaybackPositions &positions, const QString &script)
 {
     for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
+        if (step == '$') {
+            positions.OnPosition(PlaybackPositions::kEndOfMedia, false);
+            continue;
+        }
         if (step.startsWith('@')) {
             positions.OnPosition(step.mid(1).toInt(), true);
             continue;
@@ -91,7 +97,8 @@ private slots:
         QTest::addColumn<int>("watchedSeconds");
 
         QTest::newRow("straight through") << QStringList{"0-30"} << 30 << "0-30" << 30;
-        QTest::newRow("short skims are not watching") << QStringList{"0-4 @50 51-55"} << 60 << "" << 0;
+        QTest::newRow("short stretches count") << QStringList{"0-4 @50 51-55"} << 60 << "0-5 50-55" << 10;
+        QTest::newRow("less than half a unit is a skim") << QStringList{"@50 51-52 @20 21"} << 60 << "" << 0;
         QTest::newRow("seek forward leaves a gap") << QStringList{"0-100 @300 301-310"} << 400 << "0-100 300-310" << 110;
         QTest::newRow("seek back overlaps") << QStringList{"0-40 @20 21-60"} << 60 << "0-60" << 60;
         QTest::newRow("double rate reports every other second") << QStringList{"0-40/2"} << 40 << "0-40" << 40;
@@ -99,6 +106,14 @@ private slots:
         QTest::newRow("played twice, parts apart") << QStringList{"0-20", "@40 41-60"} << 60 << "0-20 40-60" << 40;
         QTest::newRow("played twice over the same part") << QStringList{"0-30", "@10 11-30"} << 60 << "0-30" << 30;
         QTest::newRow("last unit cut at the end") << QStringList{"0-23"} << 23 << "0-25" << 23;
+        // The last second reported is 7 of an 8 s item: the end counts as reached.
+        QTest::newRow("8 s played to the end") << QStringList{"0-7 $"} << 8 << "0-10" << 8;
+        QTest::newRow("12 s played to the end") << QStringList{"0-11 $"} << 12 << "0-15" << 12;
+        QTest::newRow("4 s played to the end") << QStringList{"0-3 $"} << 4 << "0-5" << 4;
+        QTest::newRow("12 s stopped before the end") << QStringList{"0-11"} << 12 << "0-10" << 10;
+        QTest::newRow("ends, rewinds, plays again") << QStringList{"0-11 $ @0 1-3"} << 12 << "0-15" << 12;
+        QTest::newRow("seek to just before the end") << QStringList{"0-3 @13 $"} << 14 << "0-5" << 5;
+        QTest::newRow("reports past the kept units") << QStringList{"@163838 163839-163850"} << 163850 << "" << 0;
     }
     void unitsFromReports()
     {
@@ -112,7 +127,7 @@ private slots:
             PlaybackPositions positions;
             positions.OnPosition(PlaybackPositions::kItemStarts, false);
             Play(positions, session);
-            units = WatchedUnits::Merge(units, WatchedUnits::FromStretches(positions.Played()));
+            units = WatchedUnits::Merge(units, WatchedUnits::FromShown(positions.Shown(), positions.EndSecond()));
         }
         QCOMPARE(Runs(units), runs);
         QCOMPARE(WatchedUnits::WatchedSeconds(units, duration), watchedSeconds);
@@ -123,6 +138,17 @@ private slots:
     {
         QCOMPARE(WatchedUnits::WatchedFraction(WatchedUnits::FromStretches({{0, 4}}), 0), 0.0);
         QCOMPARE(WatchedUnits::Count(WatchedUnits::FromStretches({{3, 1}, {-2, 1}})), 1);
+    }
+
+    // A document may claim any length: what was stored decides, the claim
+    // only caps it.
+    void claimedLengthOnlyCaps()
+    {
+        const QByteArray units = WatchedUnits::FromStretches({{0, 6}});
+        QCOMPARE(WatchedUnits::WatchedSeconds(units, std::numeric_limits<int>::max()), 30);
+        QCOMPARE(WatchedUnits::WatchedSeconds(units, 12), 12);
+        QCOMPARE(WatchedUnits::WatchedSeconds(QByteArray(), std::numeric_limits<int>::max()), 0);
+        QVERIFY(WatchedUnits::WatchedFraction(units, std::numeric_limits<int>::max()) < 1e-6);
     }
 
     void savesRunWhilePlayingOnly()
