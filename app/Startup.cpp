@@ -3,7 +3,6 @@
 #include "Colors.h"
 #include "CommandLine.h"
 #include "Config.h"
-#include "CourseImport.h"
 #include "Database.h"
 #include "Deployment.h"
 #include "FocusTrace.h"
@@ -136,12 +135,6 @@ void ComeForward(QWidget *window)
     window->activateWindow();
 }
 
-void AddCourses(Win *win, const QString &package)
-{
-    if (ImportCourseFile(win, package) > 0)
-        win->ShowLibrary();
-}
-
 // Qt's network layer polls the system's network configurations every 10 s
 // in every thread that has a network access manager, and tells the others;
 // the program uses none of it, and an idle program would wake for it all day.
@@ -216,11 +209,11 @@ int RunQuillmoret(int argc, char *argv[])
     // association) is added once the window is up; so are those that later
     // starts hand over, after bringing the window forward.
     if (!line.package.isEmpty())
-        QTimer::singleShot(0, win.get(), [w = win.get(), package = line.package] { AddCourses(w, package); });
+        QTimer::singleShot(0, win.get(), [w = win.get(), package = line.package] { w->AddCourses(package); });
     instance.SetHandler([w = win.get()](const QString &package) {
         ComeForward(w);
         if (!package.isEmpty())
-            QTimer::singleShot(0, w, [w, package] { AddCourses(w, package); });
+            QTimer::singleShot(0, w, [w, package] { w->AddCourses(package); });
     });
     const int code = app.exec();
     win.reset();

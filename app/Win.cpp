@@ -3,6 +3,7 @@
 #include "BButton.h"
 #include "Config.h"
 #include "CourseDocuments.h"
+#include "CourseImport.h"
 #include "Database.h"
 #include "FocusMark.h"
 #include "Decoder.h"
@@ -224,6 +225,7 @@ void Win::ApplyStoredControls()
 void Win::ConnectCourseSession()
 {
     connect(&m_course, &CourseSession::Opening, this, [this] {
+        m_side->SetCourseState(WSide::CourseState::Opening);
         setCursor(Qt::WaitCursor);
         m_side->setEnabled(false);
         m_main->ShowLoading(0, QString());
@@ -235,6 +237,7 @@ void Win::ConnectCourseSession()
         m_main->ShowStartView();
         unsetCursor();
         m_side->setEnabled(true);
+        m_side->SetCourseState(WSide::CourseState::None);
         m_side->ShowCourses();
     });
     connect(&m_course, &CourseSession::Refused, this, [this](int status) { FinishOpen(status, 0, QString()); });
@@ -278,6 +281,7 @@ void Win::FinishOpen(int code, int detail, const QString &text)
     if (code != kNoError) {
         m_main->ShowError(code, detail, text);
         m_course.Close();
+        m_side->SetCourseState(WSide::CourseState::None);
     }
     unsetCursor();
     m_side->setEnabled(true);
@@ -294,6 +298,10 @@ void Win::CloseCourse(int code, int detail, const QString &text)
     }
     SaveAndStop(true, false);
     m_course.Close();
+    m_side->SetCourseState(WSide::CourseState::None);
+    // A course closed while it opened: its late reply is dropped.
+    unsetCursor();
+    m_side->setEnabled(true);
     if (code != kNoError)
         m_main->ShowError(code, detail, text);
     else
@@ -308,7 +316,24 @@ void Win::ShowStartView()
 
 void Win::ShowLibrary()
 {
-    m_side->ShowCourses();
+    // The courses list is for a library with no course open: the open one
+    // closes first, unless an exam runs in it.
+    if (m_course.IsOpen())
+        CloseCourse(kNoError, 0, QString());
+    else
+        m_side->ShowCourses();
+}
+
+void Win::AddCourses(const QString &package)
+{
+    // The import asks for a folder and may rewrite the open course's
+    // documents: not while an exam runs.
+    if (ExamRunning()) {
+        ShowExamActive();
+        return;
+    }
+    if (ImportCourseFile(this, package) > 0)
+        ShowLibrary();
 }
 
 void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)

@@ -81,8 +81,12 @@ public:
     // The exam flow's on-line check and its record of a passed exam.
     void CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done);
     void AddPassedExam(const QByteArray &examId);
-    // The sidebar's courses list, rebuilt.
+    // The sidebar's courses list, rebuilt; an open course closes first
+    // (refused while an exam runs).
     void ShowLibrary();
+    // Adds the courses of a package handed to the program, then shows the
+    // list; refused while an exam runs.
+    void AddCourses(const QString &package);
 
     WMain *PlayerArea() const { return m_main; }
     MExam *ExamPage() const { return m_examPage; }

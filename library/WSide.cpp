@@ -45,18 +45,22 @@ WSide::WSide(MainWindow *win, QWidget *parent, WPane *downloadsScreen, DownloadL
     ShowCourses();
 }
 
-void WSide::ShowCourses()
+bool WSide::ShowCourses()
 {
+    if (m_state != CourseState::None)
+        return false;
     m_course->hide();
     m_settings->hide();
     m_downloads->hide();
     m_courses->hide();
     m_courses->Reload();
+    return true;
 }
 
 void WSide::OpenCourse(const QString &folder, const QJsonObject &info, const QJsonArray &data,
                        const QJsonObject &user)
 {
+    m_state = CourseState::Open;
     m_courses->Leave();
     m_settings->hide();
     m_downloads->hide();
@@ -65,6 +69,8 @@ void WSide::OpenCourse(const QString &folder, const QJsonObject &info, const QJs
 
 void WSide::ShowDownloads()
 {
+    if (m_state != CourseState::None)
+        return;
     m_win->ShowStartView();
     m_courses->hide();
     m_downloads->show();
@@ -72,6 +78,8 @@ void WSide::ShowDownloads()
 
 void WSide::ShowSettings()
 {
+    if (m_state != CourseState::None)
+        return;
     m_win->ShowStartView();
     m_courses->hide();
     m_downloads->hide();

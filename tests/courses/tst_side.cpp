@@ -75,6 +75,21 @@ private slots:
         side.CourseScreen()->BackButton()->click();
         QCOMPARE(m_window.closed, QStringList{"0,0,"});
         QCOMPARE(Shown(side), QString("---C")); // the window decides whether the course closes
+
+        // The list's own screens are for a library without a course: with
+        // one open or opening, nothing the list's buttons or a late call
+        // ask for covers it.
+        QCOMPARE(side.State(), WSide::CourseState::Open);
+        for (auto state : {WSide::CourseState::Open, WSide::CourseState::Opening}) {
+            side.SetCourseState(state);
+            side.Courses()->SettingsButton()->click();
+            side.Courses()->DownloadsButton()->click();
+            QVERIFY(!side.ShowCourses());
+            QCOMPARE(Shown(side), QString("---C"));
+        }
+        side.SetCourseState(WSide::CourseState::None);
+        QVERIFY(side.ShowCourses());
+        QCOMPARE(Shown(side), QString("L---"));
     }
 
     void settingsBackRebuildsTheList()

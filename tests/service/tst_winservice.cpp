@@ -22,6 +22,7 @@
 #include "WExam.h"
 #include "WQuestion.h"
 #include "SCourse.h"
+#include "SCourses.h"
 #include "ServiceTestbed.h"
 #include "WLogo.h"
 #include "WMain.h"
@@ -450,6 +451,70 @@ private slots:
         win.OpenItem(lesson);
         QCOMPARE(win.CurrentItem(), lesson);
         QVERIFY(!win.ErrorOverlay()->isVisible());
+    }
+
+    // A package handed over (or anything else that asks for the courses
+    // list) closes the open course first. While an exam runs that is
+    // refused and the exam stays in sight; a course still opening is given up.
+    void libraryAskedForWithACourseOpen()
+    {
+        const auto restore = WriteExamCourse(0);
+        m_bed.AddCourse(ServiceTestbed::Row());
+        ManualExamClock clock(1'700'000'000'000);
+        Win win(&clock);
+        WSide *side = win.Sidebar();
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QCOMPARE(side->State(), WSide::CourseState::Open);
+        auto *exam = qobject_cast<WExam *>(side->CourseScreen()->FindItem(ExamCourse().gateExam));
+        QVERIFY(exam);
+        win.OpenItem(exam);
+        MExam *page = win.ExamPage();
+        Click(page->StartButton());
+        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
+
+        win.ShowLibrary();
+        const QString active = QCoreApplication::translate("Win", "Exam Active.");
+        auto notice = [&] {
+            const QList<QLabel *> labels = win.findChildren<QLabel *>();
+            return std::any_of(labels.cbegin(), labels.cend(),
+                               [&](QLabel *label) { return label->isVisible() && label->text().contains(active); });
+        };
+        QTRY_VERIFY(notice());
+        QVERIFY(win.CourseOpen());
+        QVERIFY(side->CourseScreen()->isVisible());
+        QVERIFY(!side->Courses()->isVisible());
+        side->Courses()->SettingsButton()->click();
+        QVERIFY(!side->SettingsScreen()->isVisible());
+        QVERIFY(page->isVisible());
+        QVERIFY(exam->Running());
+
+        clock.Advance(61'000); // the time runs out
+        QVERIFY(!exam->Running());
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Uploads().size(), 1, 15000);
+        win.ShowLibrary();
+        QVERIFY(!win.CourseOpen());
+        QCOMPARE(side->State(), WSide::CourseState::None);
+        QVERIFY(side->Courses()->isVisible());
+        QVERIFY(!side->CourseScreen()->isVisible());
+
+        m_bed.SetFaults(R"({"faults":[{"kind":11,"stall_ms":10000}]})");
+        const int requests = m_bed.Requests("POST", "/").size();
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        QCOMPARE(side->State(), WSide::CourseState::Opening);
+        QVERIFY(!side->isEnabled());
+        win.ShowLibrary();
+        QVERIFY(!win.CourseOpen());
+        QCOMPARE(side->State(), WSide::CourseState::None);
+        QVERIFY(side->isEnabled());
+        QCOMPARE(win.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(side->Courses()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Requests("POST", "/").size(), requests + 1, 15000);
+        m_bed.SetFaults(R"({"faults":[]})"); // the stalled answer arrives, and is dropped
+        QTest::qWait(500);
+        QVERIFY(!win.CourseOpen());
+        QVERIFY(side->Courses()->isVisible());
+        QVERIFY(!side->CourseScreen()->isVisible());
     }
 
     // A notice that arrives while an exam runs would hide the exam and its
