@@ -73,6 +73,15 @@ QByteArray Png()
     return bytes;
 }
 
+// The notice that an exam runs and must be ended first.
+bool ExamActiveShown(const Win &win)
+{
+    const QString active = QCoreApplication::translate("Win", "Exam Active.");
+    const QList<QLabel *> labels = win.findChildren<QLabel *>();
+    return std::any_of(labels.cbegin(), labels.cend(),
+                       [&](QLabel *label) { return label->isVisible() && label->text().contains(active); });
+}
+
 int QueuedRows()
 {
     QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM uploads"));
@@ -417,13 +426,7 @@ private slots:
         // Nothing else opens while the exam runs.
         win.OpenItem(lesson);
         QCOMPARE(win.CurrentItem(), exam);
-        const QString active = QCoreApplication::translate("Win", "Exam Active.");
-        auto notice = [&] {
-            const QList<QLabel *> labels = win.findChildren<QLabel *>();
-            return std::any_of(labels.cbegin(), labels.cend(),
-                               [&](QLabel *label) { return label->isVisible() && label->text().contains(active); });
-        };
-        QTRY_VERIFY(notice());
+        QTRY_VERIFY(ExamActiveShown(win));
         win.CloseCourse(0, 0, QString());
         QVERIFY(win.CourseOpen());
 
@@ -474,13 +477,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
 
         win.ShowLibrary();
-        const QString active = QCoreApplication::translate("Win", "Exam Active.");
-        auto notice = [&] {
-            const QList<QLabel *> labels = win.findChildren<QLabel *>();
-            return std::any_of(labels.cbegin(), labels.cend(),
-                               [&](QLabel *label) { return label->isVisible() && label->text().contains(active); });
-        };
-        QTRY_VERIFY(notice());
+        QTRY_VERIFY(ExamActiveShown(win));
         QVERIFY(win.CourseOpen());
         QVERIFY(side->CourseScreen()->isVisible());
         QVERIFY(!side->Courses()->isVisible());
