@@ -103,9 +103,15 @@ void MExam::Show(WExam *exam)
     m_exam = exam;
     BuildPage();
 
-    const ExamStanding standing = Standing(*exam);
-    if (StateOnShow(standing, m_clock.NowSeconds()) == ExamState::Waiting)
-        RetakeWait(RetakeSecondsLeft(standing, m_clock.NowSeconds()));
+    ExamStanding standing = Standing(*exam);
+    const qint64 now = m_clock.NowSeconds();
+    if (RetakeReferenceAt(standing.reference, now) != standing.reference) {
+        // Kept, so that the wait runs out instead of starting over.
+        standing.reference = now;
+        StoreRetakeReference(exam->Id(), now);
+    }
+    if (StateOnShow(standing, now) == ExamState::Waiting)
+        RetakeWait(RetakeSecondsLeft(standing, now));
     else
         m_start->show();
     show();
