@@ -105,10 +105,12 @@ void MExam::Show(WExam *exam)
 
     ExamStanding standing = Standing(*exam);
     const qint64 now = m_clock.NowSeconds();
-    if (RetakeReferenceAt(standing.reference, now) != standing.reference) {
-        // Kept, so that the wait runs out instead of starting over.
-        standing.reference = now;
-        StoreRetakeReference(exam->Id(), now);
+    const qint64 reference = RetakeReferenceAt(standing.reference, now);
+    if (reference != standing.reference) {
+        // Stored while the clock ran ahead: kept as corrected, so that the
+        // wait runs out instead of starting over on every page.
+        standing.reference = reference;
+        StoreRetakeReference(exam->Id(), reference);
     }
     if (StateOnShow(standing, now) == ExamState::Waiting)
         RetakeWait(RetakeSecondsLeft(standing, now));
