@@ -26,5 +26,7 @@ struct WindowState
     qint64 nextCheckMs = -1;
 };
 
-// The window as seen at now (local time).
+// The window as seen at now, in now's time zone: it opens when that zone's
+// clock first reads from:00 and closes when it first reads till:00; on a day
+// that skips the hour of an edge, the edge is the moment of the change.
 WindowState CheckNightWindow(const QDateTime &now, const NightHours &hours);

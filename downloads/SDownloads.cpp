@@ -1,6 +1,7 @@
 #include "SDownloads.h"
 
 #include "BButton.h"
+#include "ClockJumpWatch.h"
 #include "Deployment.h"
 #include "DownloadCodes.h"
 #include "DownloadTarget.h"
@@ -55,6 +56,9 @@ SDownloads::SDownloads(QWidget *parent) : WPane(tr("Download List"), parent)
     m_windowTimer.setSingleShot(true);
     m_windowTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_windowTimer, &QTimer::timeout, this, &SDownloads::CheckWindow);
+    m_clockWatch = new ClockJumpWatch([this] { return m_clock().toMSecsSinceEpoch(); }, this);
+    connect(m_clockWatch, &ClockJumpWatch::Jumped, this, &SDownloads::RecheckWindow);
+    Platform::Get().WatchWake(this, [this] { RecheckWindow(); });
 
     LoadRows();
     m_emptyNotice->setVisible(m_rows.isEmpty());
@@ -262,6 +266,18 @@ void SDownloads::CheckWindow()
     if (state.nextCheckMs >= 0)
         m_windowTimer.start(int(state.nextCheckMs));
     SetPaused(m_paused, QByteArray());
+}
+
+void SDownloads::RecheckWindow()
+{
+    if (!m_hours.Off())
+        CheckWindow();
+}
+
+void SDownloads::SetClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+    m_clockWatch->Rebase();
 }
 
 int SDownloads::WindowTimerInterval() const

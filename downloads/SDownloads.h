@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ClockJumpWatch;
 class QLabel;
 class QVBoxLayout;
 class SDownloader;
@@ -47,7 +48,8 @@ public:
     // from -1 switches night downloading off.
     void SetWindow(int from, int till);
     // Opens or closes the window by the clock and arms the timer for the
-    // next edge; the timer runs it again.
+    // next edge; the timer runs it again, and so do a wake from sleep and a
+    // clock that was set (the timer stands still while the machine sleeps).
     void CheckWindow();
     // Every row becomes eligible again.
     void ResetErrors();
@@ -57,7 +59,8 @@ public:
     void Report(qint64 rowId, double progress, int code, int value);
 
     // The window is judged by this clock (tests replace it).
-    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void SetClock(std::function<QDateTime()> clock);
+    ClockJumpWatch *ClockWatch() const { return m_clockWatch; }
     // Milliseconds the window timer was armed with; -1 when it is not running.
     int WindowTimerInterval() const;
     bool WindowOpen() const { return m_windowOpen; }
@@ -84,6 +87,8 @@ private:
     // that row is for mid.
     void WaitForRelease(const QByteArray &mid);
     void ShowPauseIcon();
+    // After a wake or a clock change: the armed timer may be far off.
+    void RecheckWindow();
 
     QList<WDownload *> m_rows;
     WDownload *m_current = nullptr;
@@ -92,6 +97,7 @@ private:
     bool m_paused = false;
     QTimer m_windowTimer;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    ClockJumpWatch *m_clockWatch;
     SDownloader *m_worker;
 
     QWidget *m_rowsBox;

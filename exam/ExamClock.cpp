@@ -25,6 +25,12 @@ private:
 
 } // namespace
 
+qint64 ExamClock::SecondsUntil(qint64 deadlineMs) const
+{
+    const qint64 left = deadlineMs - NowMs();
+    return left < 500 ? 0 : (left + 500) / 1000;
+}
+
 qint64 SystemExamClock::NowMs() const
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -41,7 +47,7 @@ public:
     Ticker(ManualExamClock &clock, QObject *parent) : SecondTicker(parent), m_clock(clock) {}
     ~Ticker() override { m_clock.m_tickers.removeOne(this); }
 
-    void Start() override { m_due = m_clock.m_now + kTickMs; }
+    void Start() override { m_due = m_clock.m_steady + kTickMs; }
     void Stop() override { m_due = -1; }
     bool IsActive() const override { return m_due >= 0; }
 
@@ -69,13 +75,15 @@ ManualExamClock::Ticker *ManualExamClock::NextDue(qint64 until) const
 
 void ManualExamClock::Advance(qint64 ms)
 {
-    const qint64 until = m_now + ms;
+    const qint64 until = m_steady + ms;
     // A tick handler may stop, restart or delete any ticker, so the next due
     // one is looked up afresh after every tick.
     while (Ticker *ticker = NextDue(until)) {
-        m_now = ticker->m_due;
+        m_now += ticker->m_due - m_steady;
+        m_steady = ticker->m_due;
         ticker->m_due += kTickMs;
         emit ticker->Tick();
     }
-    m_now = until;
+    m_now += until - m_steady;
+    m_steady = until;
 }

@@ -32,6 +32,9 @@ public:
     virtual SecondTicker *NewTicker(QObject *parent) = 0;
 
     qint64 NowSeconds() const { return NowMs() / 1000; }
+    // Whole seconds from now to deadlineMs, to the nearest second (ticks come
+    // a little early or late); 0 once it is less than half a second away.
+    qint64 SecondsUntil(qint64 deadlineMs) const;
 };
 
 // The system clock and QTimer.
@@ -43,7 +46,8 @@ public:
 };
 
 // A clock that moves only when told to; ticks fire as Advance passes them.
-// It must outlive the tickers it made.
+// Ticks follow their own steady count, as timers do, so that Jump can move
+// the time without them. It must outlive the tickers it made.
 class ManualExamClock : public ExamClock
 {
 public:
@@ -55,11 +59,16 @@ public:
     // Moves the time forward, firing every tick that falls due on the way,
     // in time order, with the time set to the moment each one falls due.
     void Advance(qint64 ms);
+    // Moves the time by ms (back when negative) without any tick: the clock
+    // set by hand, or time gone by while the machine slept.
+    void Jump(qint64 ms) { m_now += ms; }
 
 private:
     class Ticker;
     Ticker *NextDue(qint64 until) const;
 
     qint64 m_now;
+    // The timers' own time, which only Advance moves.
+    qint64 m_steady = 0;
     QVector<Ticker *> m_tickers;
 };

@@ -1,8 +1,15 @@
 #include "ExamFlow.h"
 
+#include <algorithm>
+
+qint64 RetakeReferenceAt(qint64 reference, qint64 now)
+{
+    return std::min(reference, now);
+}
+
 qint64 RetakeSecondsLeft(const ExamStanding &exam, qint64 now)
 {
-    return qint64(exam.wait) * 60 + exam.reference - now;
+    return qint64(exam.wait) * 60 + RetakeReferenceAt(exam.reference, now) - now;
 }
 
 ExamState StateOnShow(const ExamStanding &exam, qint64 now)

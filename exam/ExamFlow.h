@@ -23,6 +23,12 @@ struct ExamStanding
     qint64 reference = 0;    // when the last wait began; 0: none stored
 };
 
+// The reference time to count a wait from at now. One ahead of now was
+// stored while the clock ran ahead (or the course service asked for more
+// than the exam's own wait): the wait counts from now instead, so it is never
+// longer than the exam's own wait.
+qint64 RetakeReferenceAt(qint64 reference, qint64 now);
+
 // Seconds of retake wait left; below 1 means none.
 qint64 RetakeSecondsLeft(const ExamStanding &exam, qint64 now);
 

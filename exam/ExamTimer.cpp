@@ -3,8 +3,10 @@
 #include "ExamClock.h"
 #include "ExamTexts.h"
 
+#include <algorithm>
+
 ExamTimer::ExamTimer(ExamClock &clock, QObject *parent)
-    : QObject(parent), m_ticker(clock.NewTicker(this))
+    : QObject(parent), m_clock(clock), m_ticker(clock.NewTicker(this))
 {
     connect(m_ticker, &SecondTicker::Tick, this, &ExamTimer::OnTick);
 }
@@ -15,6 +17,8 @@ void ExamTimer::Start(int minutes)
     if (minutes <= 0)
         return;
     m_remaining = qint64(minutes) * 60;
+    // The tick that shows 00:00:00 comes one second after the time itself.
+    m_deadlineMs = m_clock.NowMs() + (m_remaining + 1) * 1000;
     emit Label(TimerLabel(m_remaining));
     m_ticker->Start();
 }
@@ -31,6 +35,9 @@ bool ExamTimer::IsRunning() const
 
 void ExamTimer::OnTick()
 {
+    // Ticks stop while the machine sleeps, so the clock decides; a clock set
+    // back still gives no more time than the ticks counted.
+    m_remaining = std::min(m_remaining, m_clock.SecondsUntil(m_deadlineMs));
     emit Label(TimerLabel(m_remaining));
     if (--m_remaining < 0) {
         m_ticker->Stop();

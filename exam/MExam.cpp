@@ -103,9 +103,17 @@ void MExam::Show(WExam *exam)
     m_exam = exam;
     BuildPage();
 
-    const ExamStanding standing = Standing(*exam);
-    if (StateOnShow(standing, m_clock.NowSeconds()) == ExamState::Waiting)
-        RetakeWait(RetakeSecondsLeft(standing, m_clock.NowSeconds()));
+    ExamStanding standing = Standing(*exam);
+    const qint64 now = m_clock.NowSeconds();
+    const qint64 reference = RetakeReferenceAt(standing.reference, now);
+    if (reference != standing.reference) {
+        // Stored while the clock ran ahead: kept as corrected, so that the
+        // wait runs out instead of starting over on every page.
+        standing.reference = reference;
+        StoreRetakeReference(exam->Id(), reference);
+    }
+    if (StateOnShow(standing, now) == ExamState::Waiting)
+        RetakeWait(RetakeSecondsLeft(standing, now));
     else
         m_start->show();
     show();

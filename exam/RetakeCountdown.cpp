@@ -3,8 +3,10 @@
 #include "ExamClock.h"
 #include "ExamTexts.h"
 
+#include <algorithm>
+
 RetakeCountdown::RetakeCountdown(ExamClock &clock, QObject *parent)
-    : QObject(parent), m_ticker(clock.NewTicker(this))
+    : QObject(parent), m_clock(clock), m_ticker(clock.NewTicker(this))
 {
     connect(m_ticker, &SecondTicker::Tick, this, &RetakeCountdown::OnTick);
 }
@@ -12,6 +14,7 @@ RetakeCountdown::RetakeCountdown(ExamClock &clock, QObject *parent)
 void RetakeCountdown::Start(qint64 seconds)
 {
     m_remaining = seconds;
+    m_endMs = m_clock.NowMs() + seconds * 1000;
     m_ticker->Start();
     OnTick();
 }
@@ -28,6 +31,9 @@ bool RetakeCountdown::IsRunning() const
 
 void RetakeCountdown::OnTick()
 {
+    // As for the exam's own countdown: the clock decides, but a clock set
+    // back never lengthens the wait.
+    m_remaining = std::min(m_remaining, m_clock.SecondsUntil(m_endMs));
     if (m_remaining < 1) {
         m_ticker->Stop();
         emit Finished();

@@ -8,6 +8,8 @@ class SecondTicker;
 // The wait before an exam may be taken again. Start shows the wait at once
 // and then once a second, one second less each time; after the text for the
 // last second has shown, Finished tells the page to offer the start again.
+// Counted against its end on the clock, so that it runs on while the machine
+// sleeps.
 // Interface thread only.
 class RetakeCountdown : public QObject
 {
@@ -26,6 +28,8 @@ signals:
 private:
     void OnTick();
 
+    ExamClock &m_clock;
     SecondTicker *m_ticker;
     qint64 m_remaining = 0;
+    qint64 m_endMs = 0;
 };

@@ -145,7 +145,12 @@ void LinuxPlatform::SetSleepPolicy(bool videoPlaying)
 
 void LinuxPlatform::WatchSleep(QObject *owner, std::function<void()> aboutToSleep)
 {
-    new SleepWatch(std::move(aboutToSleep), owner);
+    new SleepWatch(std::move(aboutToSleep), {}, owner);
+}
+
+void LinuxPlatform::WatchWake(QObject *owner, std::function<void()> woke)
+{
+    new SleepWatch({}, std::move(woke), owner);
 }
 
 // A window already on screen needs the request to the window manager as

@@ -27,6 +27,7 @@ public:
     void SetPlaybackStatus(bool playing) override;
     void SetSleepPolicy(bool videoPlaying) override;
     void WatchSleep(QObject *owner, std::function<void()> aboutToSleep) override;
+    void WatchWake(QObject *owner, std::function<void()> woke) override;
     void SetTopmost(QWidget *window, bool on) override;
 
 protected:

@@ -62,6 +62,9 @@ public:
     // Calls aboutToSleep when the system is about to be suspended, while
     // there is still time to write a few bytes. Once, for the main window.
     virtual void WatchSleep(QObject * /*owner*/, std::function<void()> /*aboutToSleep*/) {}
+    // Calls woke when the system has resumed from a suspend, for as long as
+    // owner lives (timers stood still meanwhile).
+    virtual void WatchWake(QObject * /*owner*/, std::function<void()> /*woke*/) {}
     // Keeps window above all other windows, or releases it, without moving or
     // resizing it.
     virtual void SetTopmost(QWidget * /*window*/, bool /*on*/) {}

@@ -4,12 +4,12 @@
 
 #include <QDBusConnection>
 
-SleepWatch::SleepWatch(std::function<void()> aboutToSleep, QObject *parent)
-    : QObject(parent), m_aboutToSleep(std::move(aboutToSleep))
+SleepWatch::SleepWatch(std::function<void()> aboutToSleep, std::function<void()> woke, QObject *parent)
+    : QObject(parent), m_aboutToSleep(std::move(aboutToSleep)), m_woke(std::move(woke))
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        qCDebug(lcPlatform) << "no system bus: no save before sleep";
+        qCDebug(lcPlatform) << "no system bus: no notice of sleep and wake";
         return;
     }
     bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
@@ -19,7 +19,8 @@ SleepWatch::SleepWatch(std::function<void()> aboutToSleep, QObject *parent)
 
 void SleepWatch::OnPrepareForSleep(bool starting)
 {
-    // The same signal says false on waking up; only going down matters.
-    if (starting && m_aboutToSleep)
-        m_aboutToSleep();
+    // The same signal says false on waking up.
+    const std::function<void()> &call = starting ? m_aboutToSleep : m_woke;
+    if (call)
+        call();
 }

@@ -141,7 +141,12 @@ void WindowsPlatform::SetSleepPolicy(bool videoPlaying)
 // still suspends it.
 void WindowsPlatform::WatchSleep(QObject *owner, std::function<void()> aboutToSleep)
 {
-    new WinSleepWatch(std::move(aboutToSleep), owner);
+    new WinSleepWatch(std::move(aboutToSleep), {}, owner);
+}
+
+void WindowsPlatform::WatchWake(QObject *owner, std::function<void()> woke)
+{
+    new WinSleepWatch({}, std::move(woke), owner);
 }
 
 // The native window moves in the system's z-order in place, neither moved,

@@ -28,6 +28,7 @@ public:
     void WatchPlayPauseKey(QWidget *window, std::function<void()> toggle) override;
     void SetSleepPolicy(bool videoPlaying) override;
     void WatchSleep(QObject *owner, std::function<void()> aboutToSleep) override;
+    void WatchWake(QObject *owner, std::function<void()> woke) override;
     void SetTopmost(QWidget *window, bool on) override;
 
 protected:

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,7 +16,8 @@
 
 #include <memory>
 
-// Records the pages the screen asks the desktop to open.
+// Records the pages the screen asks the desktop to open, and plays the
+// system's notice that it woke from sleep.
 class RecordingPlatform : public LinuxPlatform
 {
 public:
@@ -24,7 +26,17 @@ public:
         urls << url;
         return true;
     }
+    void WatchWake(QObject *owner, std::function<void()> woke) override { m_wakes.append({owner, std::move(woke)}); }
+    void Wake()
+    {
+        for (const auto &wake : qAsConst(m_wakes))
+            if (wake.first)
+                wake.second();
+    }
     QList<QUrl> urls;
+
+private:
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_wakes;
 };
 
 // A fresh database in a temporary data folder, the settings object and a

@@ -4,6 +4,7 @@
 #include "DownloadListFixture.h"
 
 #include "BButton.h"
+#include "ClockJumpWatch.h"
 #include "Deployment.h"
 #include "DownloadCodes.h"
 #include "DownloadTarget.h"
@@ -232,6 +233,38 @@ private slots:
         QVERIFY(!screen.WindowOpen());
         QCOMPARE(screen.WindowTimerInterval(), int(now.msecsTo(At(22, 0, 1, 1))));
         QVERIFY(!screen.Worker()->Running());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.Worker()->Busy(), 30000);
+    }
+
+    // The window timer stands still while the machine sleeps: asleep from
+    // 22:00 to 2:00 with a 1-5 window, it would first fire at 5:00:01. The
+    // wake notice checks at once; a clock set while awake is found at the
+    // clock watch's next look.
+    void wakeAndClockChangeCheckTheWindow()
+    {
+        SDownloads screen;
+        screen.AddDownload(kLid, kCid, kMidA, false, 5000, "Lesson");
+        QDateTime now = At(22, 0, 0);
+        screen.SetClock([&now] { return now; });
+        screen.SetWindow(1, 5);
+        QVERIFY(!screen.WindowOpen());
+
+        now = At(2, 0, 0, 1);
+        m_fixture.platform.Wake();
+        QVERIFY(screen.WindowOpen());
+        QCOMPARE(screen.WindowTimerInterval(), int(now.msecsTo(At(5, 0, 1, 1))));
+        QVERIFY(screen.Worker()->Busy());
+
+        QSignalSpy jumps(screen.ClockWatch(), &ClockJumpWatch::Jumped);
+        now = At(23, 0, 0);
+        screen.ClockWatch()->Check();
+        QCOMPARE(jumps.count(), 1);
+        QVERIFY(!screen.WindowOpen());
+        QCOMPARE(screen.WindowTimerInterval(), int(now.msecsTo(At(1, 0, 1, 1))));
+        QVERIFY(!screen.Worker()->Running());
+        // A clock that keeps time is no jump.
+        screen.ClockWatch()->Check();
+        QCOMPARE(jumps.count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!screen.Worker()->Busy(), 30000);
     }
 

@@ -1,6 +1,8 @@
-// The night window: when it is open and when it must be checked again.
+// The night window: when it is open and when it must be checked again, also
+// on the days a zone skips or repeats an hour.
 #include "NightWindow.h"
 
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -9,6 +11,23 @@ QDateTime At(int h, int m, int s, int dayOffset = 0)
 {
     return QDateTime(kDay.addDays(dayOffset), QTime(h, m, s));
 }
+
+// A wall time in a fixed zone, read as the zone's clock shows it: offset
+// hours east of UTC, which tells apart the two passes of a repeated hour.
+QDateTime Wall(const QDate &day, int h, int m, int offsetHours, const char *zone)
+{
+    const QDateTime utc(day, QTime(h, m), Qt::OffsetFromUTC, offsetHours * 3600);
+    return utc.toTimeZone(QTimeZone(zone));
+}
+
+const char *const kBerlin = "Europe/Berlin";
+const char *const kNewYork = "America/New_York";
+// Berlin skips 2:00-3:00 on 29 March 2026 and repeats it on 25 October;
+// New York skips 2:00-3:00 on 8 March and repeats 1:00-2:00 on 1 November.
+const QDate kBerlinSpring(2026, 3, 29);
+const QDate kBerlinAutumn(2026, 10, 25);
+const QDate kNewYorkSpring(2026, 3, 8);
+const QDate kNewYorkAutumn(2026, 11, 1);
 }
 
 class TestNightWindow : public QObject
@@ -44,6 +63,38 @@ private slots:
             << At(22, 30, 0) << 22 << 0 << true << At(23, 0, 1);
         QTest::newRow("stored till beyond midnight: closes at midnight")
             << At(23, 30, 0) << 22 << 30 << true << At(0, 0, 1, 1);
+
+        // A skipped hour begins at the change, so an edge in it falls there.
+        QTest::newRow("Berlin spring, 2-5 at 0:30: opens at the change")
+            << Wall(kBerlinSpring, 0, 30, 1, kBerlin) << 2 << 5 << false << Wall(kBerlinSpring, 3, 0, 2, kBerlin).addSecs(1);
+        QTest::newRow("Berlin spring, 2-5 at 4:00: open till 5:00")
+            << Wall(kBerlinSpring, 4, 0, 2, kBerlin) << 2 << 5 << true << Wall(kBerlinSpring, 5, 0, 2, kBerlin).addSecs(1);
+        QTest::newRow("Berlin spring, 2-5 at 5:30: over, tomorrow's start")
+            << Wall(kBerlinSpring, 5, 30, 2, kBerlin) << 2 << 5 << false
+            << Wall(kBerlinSpring.addDays(1), 2, 0, 2, kBerlin).addSecs(1);
+        QTest::newRow("Berlin spring, 1-2 at 1:30: open till the change")
+            << Wall(kBerlinSpring, 1, 30, 1, kBerlin) << 1 << 2 << true << Wall(kBerlinSpring, 3, 0, 2, kBerlin).addSecs(1);
+        QTest::newRow("New York spring, 2-5 at 1:00: opens at the change")
+            << Wall(kNewYorkSpring, 1, 0, -5, kNewYork) << 2 << 5 << false
+            << Wall(kNewYorkSpring, 3, 0, -4, kNewYork).addSecs(1);
+        QTest::newRow("New York, 2-5 the day before spring: tomorrow's start is the change")
+            << Wall(kNewYorkSpring.addDays(-1), 6, 0, -5, kNewYork) << 2 << 5 << false
+            << Wall(kNewYorkSpring, 3, 0, -4, kNewYork).addSecs(1);
+        // A repeated hour: the window opens at its first pass and, once the
+        // clock has read till:00, stays shut through the second.
+        QTest::newRow("Berlin autumn, 2-4 at 1:30: opens at the first 2:00")
+            << Wall(kBerlinAutumn, 1, 30, 2, kBerlin) << 2 << 4 << false << Wall(kBerlinAutumn, 2, 0, 2, kBerlin).addSecs(1);
+        QTest::newRow("Berlin autumn, 1-2 at the first 2:30: closed")
+            << Wall(kBerlinAutumn, 2, 30, 2, kBerlin) << 1 << 2 << false
+            << Wall(kBerlinAutumn.addDays(1), 1, 0, 1, kBerlin).addSecs(1);
+        QTest::newRow("Berlin autumn, 2-3 at the second 2:30: open till 3:00")
+            << Wall(kBerlinAutumn, 2, 30, 1, kBerlin) << 2 << 3 << true << Wall(kBerlinAutumn, 3, 0, 1, kBerlin).addSecs(1);
+        QTest::newRow("New York autumn, 1-4 at 0:30: opens at the first 1:00")
+            << Wall(kNewYorkAutumn, 0, 30, -4, kNewYork) << 1 << 4 << false
+            << Wall(kNewYorkAutumn, 1, 0, -4, kNewYork).addSecs(1);
+        QTest::newRow("New York autumn, 0-1 at the first 1:30: closed")
+            << Wall(kNewYorkAutumn, 1, 30, -4, kNewYork) << 0 << 1 << false
+            << Wall(kNewYorkAutumn.addDays(1), 0, 0, -5, kNewYork).addSecs(1);
     }
 
     void window()
@@ -56,6 +107,20 @@ private slots:
         const WindowState state = CheckNightWindow(now, ReadNightHours(from, till));
         QCOMPARE(state.open, open);
         QCOMPARE(state.nextCheckMs, nextCheck.isValid() ? now.msecsTo(nextCheck) : qint64(-1));
+
+        // The program's own clock reads local time: the same in that zone.
+        if (now.timeSpec() != Qt::TimeZone)
+            return;
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", now.timeZone().id());
+        const WindowState local = CheckNightWindow(now.toLocalTime(), ReadNightHours(from, till));
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        QCOMPARE(local.open, state.open);
+        QCOMPARE(local.nextCheckMs, state.nextCheckMs);
     }
 
     void readHours_data()

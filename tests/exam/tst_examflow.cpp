@@ -49,8 +49,14 @@ void TestExamFlow::stateOnShow_data()
     QTest::newRow("no wait configured") << Standing(false, true, 0, kNow) << ExamState::Ready << qint64(0);
     QTest::newRow("passed, wait stored before") << Standing(true, true, 10, kNow - 60)
                                               << ExamState::Waiting << qint64(540);
-    QTest::newRow("clock set back") << Standing(false, false, 10, kNow + 3600) << ExamState::Waiting
-                                  << qint64(4200);
+    // A failure stored while the clock ran ahead waits no longer than the
+    // exam's own wait once the clock is right again.
+    QTest::newRow("clock set back an hour") << Standing(false, false, 10, kNow + 3600) << ExamState::Waiting
+                                          << qint64(600);
+    QTest::newRow("clock set back a year") << Standing(false, false, 10, kNow + 365 * 86400) << ExamState::Waiting
+                                         << qint64(600);
+    QTest::newRow("clock set back a year, no wait") << Standing(false, false, 0, kNow + 365 * 86400)
+                                                  << ExamState::Ready << qint64(0);
 }
 
 void TestExamFlow::stateOnShow()
@@ -91,7 +97,7 @@ void TestExamFlow::startCheck()
     const CheckOutcome allowed = OnStartCheck(exam, false, 0, kNow);
     QCOMPARE(allowed.state, ExamState::Running);
 
-    for (int wait : {30, 0, 5}) {
+    for (int wait : {30, 5}) {
         const CheckOutcome held = OnStartCheck(Standing(false, true, wait, 0), false, 300, kNow);
         QCOMPARE(held.state, ExamState::Waiting);
         QCOMPARE(held.waitSeconds, qint64(300));
@@ -99,6 +105,12 @@ void TestExamFlow::startCheck()
         QCOMPARE(RetakeSecondsLeft(stored, kNow), qint64(300));
         QCOMPARE(RetakeSecondsLeft(stored, kNow + 100), qint64(200));
     }
+    // The service may ask for more than the exam's own wait: that is counted
+    // down now, while a later page holds no more than the exam's own wait
+    // (the service is asked again on the next start).
+    const CheckOutcome longer = OnStartCheck(Standing(false, true, 2, 0), false, 300, kNow);
+    QCOMPARE(longer.waitSeconds, qint64(300));
+    QCOMPARE(RetakeSecondsLeft(Standing(false, true, 2, longer.reference), kNow), qint64(120));
 }
 
 void TestExamFlow::waitSurvivesARestart()

@@ -281,6 +281,28 @@ private slots:
         QVERIFY(!later->WaitLabel()->isVisible());
         QVERIFY(!later->Result()->isVisible());
     }
+
+    // A failure stored while the clock was a year ahead, found after the
+    // clock was put right: the wait is the exam's own from now, and it runs
+    // out rather than starting over on every page.
+    void failureStoredWithTheClockAYearAheadWaitsOnlyTheExamsWait()
+    {
+        StoreRetakeReference(kExamId, m_clock.NowSeconds() + 365 * 86400);
+        WExam exam(ExamEntry(0, 50, 90), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->Show(&exam);
+        QVERIFY(page->WaitLabel()->isVisible());
+        QCOMPARE(page->WaitLabel()->text(), RetakeLabel(90 * 60));
+
+        m_clock.Advance(30 * 60 * 1000);
+        WExam again(ExamEntry(0, 50, 90), 1, nullptr, nullptr, nullptr, false);
+        auto later = NewPage();
+        later->Show(&again);
+        QCOMPARE(later->WaitLabel()->text(), RetakeLabel(60 * 60));
+        m_clock.Advance(60 * 60 * 1000);
+        QVERIFY(later->StartButton()->isVisible());
+        QVERIFY(!later->WaitLabel()->isVisible());
+    }
 };
 
 QTEST_MAIN(TestExamPage)

@@ -1,6 +1,7 @@
-// The notice that the system is about to sleep: the test plays logind on a
-// private bus, published as the system bus, and sends PrepareForSleep as
-// logind does, before sleeping (true) and after waking (false).
+// The notices that the system is about to sleep and that it woke: the test
+// plays logind on a private bus, published as the system bus, and sends
+// PrepareForSleep as logind does, before sleeping (true) and after waking
+// (false).
 #include "LinuxPlatform.h"
 #include "PrivateSessionBus.h"
 
@@ -41,7 +42,7 @@ class TestSleepWatch : public QObject
     PrivateSessionBus m_bus;
 
 private slots:
-    void onlyLogindGoingToSleepCalls()
+    void onlyLogindsNoticesCall()
     {
         const QString address = m_bus.Start();
         QVERIFY(!address.isEmpty());
@@ -55,7 +56,9 @@ private slots:
         LinuxPlatform platform;
         QObject owner;
         int calls = 0;
+        int wakes = 0;
         platform.WatchSleep(&owner, [&calls] { ++calls; });
+        platform.WatchWake(&owner, [&wakes] { ++wakes; });
         SignalCounter counter;
         QVERIFY(QDBusConnection::systemBus().connect(QString(), QStringLiteral("/org/freedesktop/login1"),
                                                      QStringLiteral("org.freedesktop.login1.Manager"),
@@ -63,13 +66,16 @@ private slots:
 
         QVERIFY(logind.send(PrepareForSleep(true)));
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
-        // Waking up, and the same signal from a sender that is not logind,
-        // call nothing.
+        QCOMPARE(wakes, 0);
+        // Waking up calls only the wake watch; the same signals from a
+        // sender that is not logind call nothing.
         QVERIFY(logind.send(PrepareForSleep(false)));
         QVERIFY(stranger.send(PrepareForSleep(true)));
+        QVERIFY(stranger.send(PrepareForSleep(false)));
         QVERIFY(logind.send(PrepareForSleep(true)));
-        QTRY_COMPARE_WITH_TIMEOUT(counter.seen, 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(counter.seen, 5, 20000);
         QCOMPARE(calls, 2);
+        QCOMPARE(wakes, 1);
     }
 };
 
