@@ -29,7 +29,7 @@ fi
 
 if [ "${QL_SKIP_ASAN:-}" != 1 ] && [ $# -eq 0 ]; then
   echo "AddressSanitizer and UndefinedBehaviorSanitizer pass"
-  ql_build "$build-asan" -DQL_SANITIZE=address "-DQL_TOOLS=devserver;quill-pack;library-import"
+  ql_build "$build-asan" -DQL_SANITIZE=address -DQL_BENCH=OFF "-DQL_TOOLS=devserver;quill-pack;library-import"
   ctest --test-dir "$build-asan" --output-on-failure -j2
 fi
 
