@@ -3,7 +3,9 @@
 // over from the worker, and the list resumes it once playback has stopped.
 
 #include "Config.h"
+#include "CoursesFixture.h"
 #include "Decoder.h"
+#include "DownloadCodes.h"
 #include "Languages.h"
 #include "Resources.h"
 #include "SCourse.h"
@@ -11,6 +13,7 @@
 #include "SCourses.h"
 #include "SDownloads.h"
 #include "Startup.h"
+#include "WCourse.h"
 #include "WDownload.h"
 #include "ServiceTestbed.h"
 #include "WMedia.h"
@@ -58,12 +61,17 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Opens the course in the window and the list's night window all day;
-    // the content servers send slowly, so a download takes seconds.
+    // Opens the course in the window and the list's night window all day.
     void OpenCourse(Win &win)
     {
         win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
         QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        DownloadSlowly(win);
+    }
+
+    // The content servers send slowly, so a download takes seconds.
+    void DownloadSlowly(Win &win)
+    {
         ReachContentServers();
         m_bed.SetFaults(R"({"faults": [{"host": "dl*", "rate": 60000}]})");
         win.Downloads()->Worker()->SetRetryWait(150, 4);
@@ -92,6 +100,28 @@ private:
     WMedia *Item(Win &win, const QByteArray &id)
     {
         return qobject_cast<WMedia *>(win.Sidebar()->CourseScreen()->FindItem(id));
+    }
+
+    static int TableRows()
+    {
+        QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM downloads"));
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    // The course's card while the worker writes its video, from the courses
+    // list; something of the user's keeps the course folder when the
+    // course's own files go.
+    WCourse *CardDuringDownload(Win &win, QString &file)
+    {
+        QFile notes(m_bed.CourseFolder() + "/notes.txt");
+        if (!notes.open(QIODevice::WriteOnly) || notes.write("mine") != 4)
+            return nullptr;
+        DownloadSlowly(win);
+        file = StartDownloading(win, CourseFixture::kVideo, m_video);
+        const QList<WCourse *> cards = win.Sidebar()->Courses()->Cards();
+        if (file.isEmpty() || cards.size() != 1 || !win.Downloads()->Worker()->Busy())
+            return nullptr;
+        return cards.first();
     }
 
 private slots:
@@ -206,6 +236,82 @@ private slots:
         m_bed.SetFaults(R"({"faults": []})");
         QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
         QVERIFY(Read(file) == m_video);
+    }
+
+    // "Delete Files" on the course's card while the worker writes one of
+    // them: the worker lets go before the files go, the row stays listed
+    // and starts again from an empty file, which it completes.
+    void deletingTheCourseFilesDuringADownload()
+    {
+        Win win;
+        QString file;
+        WCourse *card = CardDuringDownload(win, file);
+        QVERIFY(card);
+        SDownloads *list = win.Downloads();
+
+        QVERIFY(ChooseMenuEntry(card, "Delete Files"));
+        QVERIFY(Answer(OnlyDialog(&win), "Delete Files"));
+        QVERIFY(!list->Worker()->Busy());
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(list->Rows().size(), 1);
+        QCOMPARE(TableRows(), 1);
+
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QCOMPARE(TableRows(), 0);
+        QVERIFY(Read(file) == m_video);
+    }
+
+    // "Change Storage Location" while the worker writes a file of the
+    // course: the worker lets go, and the file is fetched into the new
+    // folder; the part already fetched stays where it was.
+    void movingTheCourseDuringADownload()
+    {
+        QTemporaryDir moved;
+        RecordingPlatform chooser;
+        chooser.chosenFolder = moved.path();
+        Platform::Install(&chooser);
+        struct Uninstall
+        {
+            ~Uninstall() { Platform::Install(nullptr); }
+        } uninstall;
+        Win win;
+        QString file;
+        WCourse *card = CardDuringDownload(win, file);
+        QVERIFY(card);
+        SDownloads *list = win.Downloads();
+
+        QVERIFY(ChooseMenuEntry(card, "Change Storage Location"));
+        QVERIFY(!list->Worker()->Busy());
+        const qint64 left = SizeOf(file);
+        QVERIFY(left > 0 && left < m_video.size());
+
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QCOMPARE(TableRows(), 0);
+        QVERIFY(Read(moved.filePath(QStringLiteral("%1.quill").arg(CourseFixture::kVideo))) == m_video);
+        QCOMPARE(SizeOf(file), left);
+    }
+
+    // "Delete Course" while the worker writes a file of the course: the
+    // worker lets go; the row stays listed, marked as having no course.
+    void deletingTheCourseDuringADownload()
+    {
+        Win win;
+        QString file;
+        WCourse *card = CardDuringDownload(win, file);
+        QVERIFY(card);
+        SDownloads *list = win.Downloads();
+
+        QVERIFY(ChooseMenuEntry(card, "Delete Course"));
+        QVERIFY(Answer(OnlyDialog(&win), "Delete Course"));
+        QVERIFY(!list->Worker()->Busy());
+        const qint64 left = SizeOf(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Rows().isEmpty() && list->Rows().at(0)->Error() == downloads::kCourseMissing,
+                                 30000);
+        QVERIFY(!list->Worker()->Busy());
+        QCOMPARE(TableRows(), 1);
+        QCOMPARE(SizeOf(file), left);
     }
 
     // The screen as the user sees it: a row that failed, one downloading,
