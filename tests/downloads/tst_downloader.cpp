@@ -338,63 +338,47 @@ private slots:
         QCOMPARE(ReadLocal(), QByteArray());
     }
 
-    void statusEndsTheJob_data()
-    {
-        QTest::addColumn<QByteArray>("local");
-        QTest::addColumn<QByteArray>("faults");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("version");
-        QTest::newRow("404") << Served().left(1000) << QByteArray(R"([{"host": "dl0", "status": 404}])") << 404
-                             << kVersion;
-        // The server holds version 1 only.
-        QTest::newRow("500 for another version") << CourseFixture::MediaBytes(3, 1000) << QByteArray("[]") << 500
-                                                 << 3;
-    }
-
-    void statusEndsTheJob()
-    {
-        QFETCH(QByteArray, local);
-        QFETCH(QByteArray, faults);
-        QFETCH(int, code);
-        QFETCH(int, version);
-        WriteLocal(local);
-        SetFaults(faults);
-        Start();
-        const Seen last = Final();
-        QCOMPARE(last.code, code);
-        QVERIFY(!last.busy);
-        QCOMPARE(ReadLocal(), local);
-        QCOMPARE(ContentGets(), QStringList{Get("http", 0, 0, version, local.size())});
-    }
-
-    // An empty file has nothing to start over: a 400 for it is asked again
-    // after the retry wait, as an empty answer is, until the bound.
-    void emptyFile400IsAskedAgain_data()
+    // A status of 400 or more ends the job with that code, but for a 400:
+    // a partial file starts over, and an empty file has nothing to start
+    // over, so its 400 is asked again after the retry wait, as an empty
+    // answer is, until the bound.
+    void statusAnswers_data()
     {
         QTest::addColumn<QByteArray>("local");
         QTest::addColumn<QByteArray>("faults");
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("gets");
         QTest::addColumn<int>("waits");
+        QTest::addColumn<QByteArray>("left");
+        const QByteArray partial = Served().left(1000);
+        QTest::newRow("404") << partial << QByteArray(R"([{"host": "dl0", "status": 404}])") << 404
+                             << QStringList{Get("http", 0, 0, kVersion, 1000)} << 0 << partial;
+        // The server holds version 1 only.
+        const QByteArray other = CourseFixture::MediaBytes(3, 1000);
+        QTest::newRow("500 for another version") << other << QByteArray("[]") << 500
+                                                 << QStringList{Get("http", 0, 0, 3, 1000)} << 0 << other;
         const QByteArray always = R"([{"host": "dl0", "status": 400}])";
         QStringList empty;
         for (int i = 0; i < downloads::kMaxEmptyAnswers; ++i)
             empty << Get(i % 2 ? "https" : "http", 0, i, 3, 0);
-        QTest::newRow("once") << QByteArray() << QByteArray(R"([{"host": "dl0", "status": 400, "times": 1}])") << 0
-                              << QStringList{Get("http", 0, 0, 3, 0), Get("https", 0, 1, 3, 0)} << 1;
-        QTest::newRow("every time") << QByteArray() << always << 400 << empty << downloads::kMaxEmptyAnswers - 1;
-        QTest::newRow("every time, after starting over")
-            << Served().left(1000) << always << 400 << QStringList{Get("http", 0, 0, kVersion, 1000)} + empty
-            << downloads::kMaxEmptyAnswers - 1;
+        QTest::newRow("400 once on an empty file")
+            << QByteArray() << QByteArray(R"([{"host": "dl0", "status": 400, "times": 1}])") << 0
+            << QStringList{Get("http", 0, 0, 3, 0), Get("https", 0, 1, 3, 0)} << 1 << Served();
+        QTest::newRow("400 every time on an empty file")
+            << QByteArray() << always << 400 << empty << downloads::kMaxEmptyAnswers - 1 << QByteArray();
+        QTest::newRow("400 every time, after starting over")
+            << partial << always << 400 << QStringList{Get("http", 0, 0, kVersion, 1000)} + empty
+            << downloads::kMaxEmptyAnswers - 1 << QByteArray();
     }
 
-    void emptyFile400IsAskedAgain()
+    void statusAnswers()
     {
         QFETCH(QByteArray, local);
         QFETCH(QByteArray, faults);
         QFETCH(int, code);
         QFETCH(QStringList, gets);
         QFETCH(int, waits);
+        QFETCH(QByteArray, left);
         WriteLocal(local);
         SetFaults(faults);
         Start();
@@ -403,7 +387,7 @@ private slots:
         QVERIFY(!last.busy);
         QCOMPARE(ContentGets(), gets);
         QCOMPARE(m_sleptMs.load(), waits * kRetryWaitMs);
-        QVERIFY(ReadLocal() == (code == 0 ? Served() : QByteArray()));
+        QVERIFY(ReadLocal() == left);
     }
 
     void endsWithoutRequest_data()
