@@ -108,20 +108,26 @@ private:
         return query.next() ? query.value(0).toInt() : -1;
     }
 
-    // The course's card while the worker writes its video, from the courses
-    // list; something of the user's keeps the course folder when the
-    // course's own files go.
-    WCourse *CardDuringDownload(Win &win, QString &file)
+    // Picks entry of the course card's menu (and answer in its dialog, if
+    // any) while the worker writes the course's video; the worker has let go
+    // once it returns. Something of the user's keeps the course folder when
+    // the course's own files go. Returns the video's file.
+    QString ChooseDuringDownload(Win &win, const QString &entry, const QString &answer)
     {
         QFile notes(m_bed.CourseFolder() + "/notes.txt");
-        if (!notes.open(QIODevice::WriteOnly) || notes.write("mine") != 4)
-            return nullptr;
+        [&] { QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4); }();
         DownloadSlowly(win);
-        file = StartDownloading(win, CourseFixture::kVideo, m_video);
+        const QString file = StartDownloading(win, CourseFixture::kVideo, m_video);
         const QList<WCourse *> cards = win.Sidebar()->Courses()->Cards();
-        if (file.isEmpty() || cards.size() != 1 || !win.Downloads()->Worker()->Busy())
-            return nullptr;
-        return cards.first();
+        [&] {
+            QVERIFY(!file.isEmpty());
+            QCOMPARE(cards.size(), 1);
+            QVERIFY(ChooseMenuEntry(cards.first(), entry));
+            if (!answer.isEmpty())
+                QVERIFY(Answer(OnlyDialog(&win), answer));
+            QVERIFY(!win.Downloads()->Worker()->Busy());
+        }();
+        return file;
     }
 
 private slots:
@@ -244,14 +250,10 @@ private slots:
     void deletingTheCourseFilesDuringADownload()
     {
         Win win;
-        QString file;
-        WCourse *card = CardDuringDownload(win, file);
-        QVERIFY(card);
+        const QString file = ChooseDuringDownload(win, "Delete Files", "Delete Files");
+        if (QTest::currentTestFailed())
+            return;
         SDownloads *list = win.Downloads();
-
-        QVERIFY(ChooseMenuEntry(card, "Delete Files"));
-        QVERIFY(Answer(OnlyDialog(&win), "Delete Files"));
-        QVERIFY(!list->Worker()->Busy());
         QVERIFY(!QFile::exists(file));
         QCOMPARE(list->Rows().size(), 1);
         QCOMPARE(TableRows(), 1);
@@ -276,13 +278,10 @@ private slots:
             ~Uninstall() { Platform::Install(nullptr); }
         } uninstall;
         Win win;
-        QString file;
-        WCourse *card = CardDuringDownload(win, file);
-        QVERIFY(card);
+        const QString file = ChooseDuringDownload(win, "Change Storage Location", QString());
+        if (QTest::currentTestFailed())
+            return;
         SDownloads *list = win.Downloads();
-
-        QVERIFY(ChooseMenuEntry(card, "Change Storage Location"));
-        QVERIFY(!list->Worker()->Busy());
         const qint64 left = SizeOf(file);
         QVERIFY(left > 0 && left < m_video.size());
 
@@ -298,14 +297,10 @@ private slots:
     void deletingTheCourseDuringADownload()
     {
         Win win;
-        QString file;
-        WCourse *card = CardDuringDownload(win, file);
-        QVERIFY(card);
+        const QString file = ChooseDuringDownload(win, "Delete Course", "Delete Course");
+        if (QTest::currentTestFailed())
+            return;
         SDownloads *list = win.Downloads();
-
-        QVERIFY(ChooseMenuEntry(card, "Delete Course"));
-        QVERIFY(Answer(OnlyDialog(&win), "Delete Course"));
-        QVERIFY(!list->Worker()->Busy());
         const qint64 left = SizeOf(file);
         QTRY_VERIFY_WITH_TIMEOUT(!list->Rows().isEmpty() && list->Rows().at(0)->Error() == downloads::kCourseMissing,
                                  30000);
