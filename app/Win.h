@@ -55,6 +55,7 @@ public:
     void Course(const QByteArray &lid, const QByteArray &cid) override;
     void OpenItem(WContent *item) override;
     void DeleteMediaFiles(WMedia *media) override;
+    void ChangeCourseFiles(const QByteArray &lid, const QByteArray &cid, const std::function<void()> &change) override;
     void OpenMediaAt(WMedia *media, int second) override;
     void BookmarksChanged(WMedia *media) override;
     void CloseCourse(int code, int detail, const QString &text) override;

@@ -229,11 +229,16 @@ void Win::DeleteMediaFiles(WMedia *media)
     const QString path = media->Course() ? media->Course()->CourseFolder() : QString();
     if (path.isEmpty())
         return;
-    // A download writing one of them would go on into a deleted file and
-    // call it complete; it starts again once the files are gone.
-    m_downloads->ReleaseFile(media->Item().id);
-    const QDir folder(path);
-    const QString stem = QString::fromLatin1(media->Item().id.toHex());
-    QFile::remove(folder.filePath(stem + QStringLiteral(".quill")));
-    QFile::remove(folder.filePath(stem + QStringLiteral("L.quill")));
+    const QByteArray id = media->Item().id;
+    m_downloads->ChangeCourseFiles(Lid(), Cid(), id, [path, id] {
+        const QDir folder(path);
+        const QString stem = QString::fromLatin1(id.toHex());
+        QFile::remove(folder.filePath(stem + QStringLiteral(".quill")));
+        QFile::remove(folder.filePath(stem + QStringLiteral("L.quill")));
+    });
+}
+
+void Win::ChangeCourseFiles(const QByteArray &lid, const QByteArray &cid, const std::function<void()> &change)
+{
+    m_downloads->ChangeCourseFiles(lid, cid, QByteArray(), change);
 }

@@ -12,6 +12,9 @@ namespace downloads {
 // hops get the larger bound (a server pair that keep naming each other).
 inline constexpr int kMaxEmptyAnswers = 8;
 inline constexpr int kMaxFruitlessAnswers = 20;
+// Attempts of one job whose writes to the file failed (a full volume)
+// after which it gives up with kFileWrite.
+inline constexpr int kMaxWriteFailures = 3;
 
 // The template "http%1://dl%2…" filled in: the secure scheme on odd retry
 // counts, then the query asking for the file from `bytes` on.

@@ -99,6 +99,7 @@ void SDownloader::RunJob(qint64 rowId, const QString &addressTemplate, const QSt
     m_code = downloads::kIncomplete;
     m_emptyAnswers = 0;
     m_fruitlessAnswers = 0;
+    m_writeFailures = 0;
     m_reportedPermille = -1;
 
     if (mediaSize < 0 || mediaSize >= kMediaSizeLimit) {
@@ -142,8 +143,7 @@ void SDownloader::RunJob(qint64 rowId, const QString &addressTemplate, const QSt
         EndJob(Progress());
         return;
     }
-    const qint64 free = Platform::Get().FreeSpace(QFileInfo(*m_file).absoluteFilePath());
-    if (free >= 0 && free - (m_total - size) < 0) {
+    if (!RoomForTheRest()) {
         m_code = downloads::kNoSpace;
         EndJob(Progress());
         return;
@@ -161,9 +161,16 @@ void SDownloader::SendRequest()
         EndJob(Progress());
         return;
     }
+    // The volume may have filled up since the last attempt.
+    if (!RoomForTheRest()) {
+        m_code = downloads::kNoSpace;
+        EndJob(Progress());
+        return;
+    }
     QNetworkRequest request(downloads::RangeAddress(m_template, m_host, m_retry, m_version, m_file->pos()));
     request.setTransferTimeout(m_transferTimeoutMs);
     m_replyWrote = false;
+    m_replyWriteFailed = false;
     QNetworkReply *reply = m_network->get(request);
     reply->setReadBufferSize(kReplyBuffer);
     m_reply = reply;
@@ -193,6 +200,7 @@ void SDownloader::OnData(QNetworkReply *reply)
         }
         if (m_file->write(m_chunk.constData(), got) != got) {
             m_code = downloads::kFileWrite;
+            m_replyWriteFailed = true;
             // The file stays a prefix of the server's file.
             m_file->resize(at);
             m_file->seek(at);
@@ -225,6 +233,11 @@ void SDownloader::OnFinished(QNetworkReply *reply)
         EndJob(Progress());
         return;
     }
+    // A full volume fails every attempt alike: code 3 stays for the end.
+    if (m_replyWriteFailed && ++m_writeFailures >= downloads::kMaxWriteFailures) {
+        EndJob(Progress());
+        return;
+    }
     // Read from the status itself: with manual redirects a 3xx arrives
     // without an error. It names the host to ask next.
     if (status >= 300 && status < 400) {
@@ -240,15 +253,21 @@ void SDownloader::OnFinished(QNetworkReply *reply)
     }
     if (status >= 400) {
         // The server cannot continue this file: fetch it again from the
-        // start. An empty file has nothing to start over.
+        // start.
         if (status == 400 && m_file->size() > 0 && StartOver()) {
             m_host = 0;
             m_retry = 0;
             SendRequest();
             return;
         }
-        m_code = status;
-        EndJob(Progress());
+        // An empty file has nothing to start over: asked again after the
+        // wait, as for an answer without data, until those are too many.
+        if (status != 400 || m_file->size() > 0 || !CountFruitless(true)) {
+            m_code = status;
+            EndJob(Progress());
+            return;
+        }
+        RetryAfterWait();
         return;
     }
     if (error == QNetworkReply::NoError && m_replyWrote) {
@@ -263,12 +282,7 @@ void SDownloader::OnFinished(QNetworkReply *reply)
         EndJob(Progress());
         return;
     }
-    if (!WaitBeforeRetry()) {
-        EndJob(Progress());
-        return;
-    }
-    ++m_retry;
-    SendRequest();
+    RetryAfterWait();
 }
 
 bool SDownloader::StartOver()
@@ -280,12 +294,23 @@ bool SDownloader::StartOver()
     return true;
 }
 
-bool SDownloader::WaitBeforeRetry()
+void SDownloader::RetryAfterWait()
 {
     // Read at every step: a wait already under way follows a new setting.
     for (int i = 0; i < m_retrySteps && m_running; ++i)
-        QThread::msleep(m_retryStepMs);
-    return m_running;
+        m_sleep(m_retryStepMs);
+    if (!m_running) {
+        EndJob(Progress());
+        return;
+    }
+    ++m_retry;
+    SendRequest();
+}
+
+bool SDownloader::RoomForTheRest() const
+{
+    const qint64 free = Platform::Get().FreeSpace(QFileInfo(*m_file).absoluteFilePath());
+    return free < 0 || free - (m_total - m_file->size()) >= 0;
 }
 
 bool SDownloader::CountFruitless(bool empty)

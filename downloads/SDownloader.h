@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -40,6 +41,10 @@ public:
     // (150 x 100 ms), the transfer time-out applies to new requests.
     void SetRetryWait(int steps, int stepMs);
     void SetTransferTimeout(int ms);
+    // Before the first job (tests): how the retry wait passes one step of
+    // ms milliseconds; called in the worker thread. The thread's sleep by
+    // default.
+    void SetSleep(std::function<void(int ms)> sleep) { m_sleep = std::move(sleep); }
 
 signals:
     // Worker thread; connect queued. progress is the file's share of its
@@ -60,8 +65,11 @@ private:
     void OnFinished(QNetworkReply *reply);
     // Empties the file so that it is fetched whole in the newest version.
     bool StartOver();
-    // Sleeps through the retry wait; false when the job was stopped meanwhile.
-    bool WaitBeforeRetry();
+    // Sleeps through the retry wait, then asks again on the same host; the
+    // job ends instead when it was stopped meanwhile.
+    void RetryAfterWait();
+    // The volume still has room for the rest of the file (or says nothing).
+    bool RoomForTheRest() const;
     // An answer that brought no byte; false once such answers are too many.
     bool CountFruitless(bool empty);
     void ReportProgress();
@@ -74,6 +82,7 @@ private:
     std::atomic<int> m_retrySteps{150};
     std::atomic<int> m_retryStepMs{100};
     std::atomic<int> m_transferTimeoutMs{30000};
+    std::function<void(int ms)> m_sleep = [](int ms) { QThread::msleep(ulong(ms)); };
 
     // Worker thread only.
     QNetworkAccessManager *m_network = nullptr;
@@ -92,6 +101,8 @@ private:
     int m_host = 0;
     int m_retry = 0;
     bool m_replyWrote = false;
+    bool m_replyWriteFailed = false;
+    int m_writeFailures = 0;
     int m_emptyAnswers = 0;
     int m_fruitlessAnswers = 0;
     int m_reportedPermille = -1;

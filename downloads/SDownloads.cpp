@@ -139,13 +139,19 @@ void SDownloads::AddDownload(const QByteArray &lid, const QByteArray &cid, const
     StartNext();
 }
 
-Listing SDownloads::ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const
+Listing SDownloads::ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, bool low) const
 {
     for (WDownload *row : m_rows) {
-        if (row->Mid() == mid && row->Cid() == cid && row->Lid() == lid)
-            return row == m_current ? Listing::Downloading : Listing::Waiting;
+        if (row->Mid() == mid && row->Low() == low && row->Cid() == cid && row->Lid() == lid)
+            return row == JobRow() ? Listing::Downloading : Listing::Waiting;
     }
     return Listing::None;
+}
+
+WDownload *SDownloads::JobRow() const
+{
+    // Busy is cleared before a job's final report leaves the worker.
+    return m_worker->Busy() ? m_current : nullptr;
 }
 
 void SDownloads::RemoveDownload(WDownload *row)
@@ -166,7 +172,7 @@ void SDownloads::RemoveDownload(WDownload *row)
         m_emptyNotice->show();
 
     // The worker's final report for the stopped job starts the next row.
-    if (row == m_current && m_worker->Busy())
+    if (row == JobRow())
         m_worker->StopJob();
     else
         StartNext();
@@ -221,12 +227,17 @@ void SDownloads::SetPaused(bool paused, const QByteArray &mid)
     ShowPauseIcon();
 }
 
-void SDownloads::ReleaseFile(const QByteArray &mid)
+void SDownloads::ChangeCourseFiles(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
+                                   const std::function<void()> &change)
 {
-    if (m_current && m_current->Mid() == mid && m_worker->Busy()) {
+    // A worker left writing would go on into a deleted file and call it
+    // complete, or finish the file where the course no longer looks.
+    const WDownload *job = JobRow();
+    if (job && job->Lid() == lid && job->Cid() == cid && (mid.isEmpty() || job->Mid() == mid)) {
         m_worker->StopJob();
-        WaitForRelease(mid);
+        WaitForRelease(job->Mid());
     }
+    change();
 }
 
 void SDownloads::WaitForRelease(const QByteArray &mid)
@@ -316,8 +327,13 @@ void SDownloads::Report(qint64 rowId, double progress, int code, int value)
         if (code != downloads::kNoError)
             MarkFailed(row, code, value);
     }
-    if (progress >= 1)
+    if (progress >= 1) {
         RemoveDownload(row);
-    else if (code != downloads::kNoError)
+    } else if (code != downloads::kNoError) {
         StartNext();
+        // The late end of a job stopped before the row's present one
+        // started: that one still runs.
+        if (row == JobRow())
+            row->ShowProgress(false);
+    }
 }

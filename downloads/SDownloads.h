@@ -33,18 +33,22 @@ public:
     // Lists a media file; a file already listed is ignored.
     void AddDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, bool low, qint64 size,
                      const QString &name) override;
+    // Downloading only while the worker's job for that row runs.
+    Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, bool low) const override;
     // Takes the row off the list and out of the table; the file stays.
-    Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const override;
     void RemoveDownload(WDownload *row);
     // Hands the first eligible row to the worker when downloads may run.
     void StartNext();
     // Pausing for playback of mid waits until the worker has let go of the
     // file when it is the one being downloaded.
     void SetPaused(bool paused, const QByteArray &mid);
-    // Before the files of mid are deleted: when the worker is writing one of
-    // them, it stops and this waits until it has let go; the row starts
-    // again from its final report.
-    void ReleaseFile(const QByteArray &mid);
+    // The one way to delete, move or point elsewhere the files of the course
+    // (lid, cid), of its media mid only unless mid is empty: when the worker
+    // writes one of them, it stops and this waits until it has let go, then
+    // runs change. The stopped row starts again from its final report, from
+    // whatever change left.
+    void ChangeCourseFiles(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
+                           const std::function<void()> &change);
     // from -1 switches night downloading off.
     void SetWindow(int from, int till);
     // Opens or closes the window by the clock and arms the timer for the
@@ -67,6 +71,7 @@ public:
     bool Paused() const { return m_paused; }
 
     QList<WDownload *> Rows() const { return m_rows; }
+    // The row last handed to the worker, whether or not its job still runs.
     WDownload *CurrentRow() const { return m_current; }
     SDownloader *Worker() const { return m_worker; }
     QLabel *EmptyNotice() const { return m_emptyNotice; }
@@ -83,6 +88,8 @@ private:
     WDownload *ListedRow(qint64 id) const;
     void MarkFailed(WDownload *row, int code, int value);
     void StopWorker();
+    // The row whose job the worker runs now; none when it is idle.
+    WDownload *JobRow() const;
     // Waits until the worker has let go of the file of the current row when
     // that row is for mid.
     void WaitForRelease(const QByteArray &mid);

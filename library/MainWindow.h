@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QSqlError;
 class WContent;
 class WMedia;
@@ -24,6 +26,11 @@ public:
     virtual void BookmarksChanged(WMedia *media) = 0;
     // Deletes both local files of a media item.
     virtual void DeleteMediaFiles(WMedia *media) = 0;
+    // Runs change, which deletes or moves the files of the course (lid,
+    // cid), once no download writes into them; every such change goes
+    // through here.
+    virtual void ChangeCourseFiles(const QByteArray &lid, const QByteArray &cid,
+                                   const std::function<void()> &change) = 0;
     // Closes the open course; code 0 returns to the courses list quietly.
     virtual void CloseCourse(int code, int detail, const QString &text) = 0;
     // Reports a failed query; true when there was an error.
@@ -45,5 +52,7 @@ public:
     virtual ~DownloadList() = default;
     virtual void AddDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
                              bool low, qint64 size, const QString &title) = 0;
-    virtual Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const = 0;
+    // low: the low-complexity file of the media rather than the normal one.
+    virtual Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
+                              bool low) const = 0;
 };

@@ -124,9 +124,11 @@ RowFacts WContent::Facts() const
     if (m_kind == Kind::Exam)
         facts.passed = static_cast<const WExam *>(this)->Passed();
     if (m_kind == Kind::Media) {
-        facts.watched = static_cast<const WMedia *>(this)->WatchedFraction();
+        const auto *media = static_cast<const WMedia *>(this);
+        facts.watched = media->WatchedFraction();
         if (m_course && m_course->Downloads() && m_course->Window())
-            facts.listed = int(m_course->Downloads()->ListingOf(m_course->Window()->Lid(), m_course->Window()->Cid(), m_id));
+            facts.listed = int(m_course->Downloads()->ListingOf(m_course->Window()->Lid(), m_course->Window()->Cid(),
+                                                                m_id, media->MenuLow()));
     }
     facts.open = m_current;
     return facts;

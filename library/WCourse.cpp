@@ -232,12 +232,15 @@ void WCourse::ChangeStorageLocation()
     if (folder.isEmpty())
         return;
     m_path = folder;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
-    query.addBindValue(m_path);
-    query.addBindValue(m_lid);
-    query.addBindValue(m_cid);
-    query.exec();
+    // A download of the course goes on in the new folder.
+    m_win->ChangeCourseFiles(m_lid, m_cid, [this] {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
+        query.addBindValue(m_path);
+        query.addBindValue(m_lid);
+        query.addBindValue(m_cid);
+        query.exec();
+    });
 }
 
 void WCourse::AskDeleteFiles()
@@ -254,7 +257,8 @@ void WCourse::AskDeleteCourse()
 void WCourse::DeleteFiles()
 {
     // The folder may be one the user chose for other things too.
-    DeleteCourseFiles(m_path);
+    const QString path = m_path;
+    m_win->ChangeCourseFiles(m_lid, m_cid, [path] { DeleteCourseFiles(path); });
 }
 
 // The media items of the course row (lid, cid), from its data document.
@@ -279,10 +283,13 @@ void WCourse::DeleteCourse()
 {
     // The bookmarks go with the course; the files' deletion keeps them.
     BookmarkStore::RemoveItems(CourseMediaIds(m_lid, m_cid));
-    QSqlQuery query;
-    query.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
-    query.addBindValue(m_lid);
-    query.addBindValue(m_cid);
-    query.exec();
+    // A download of the course stops: its folder is no longer known.
+    m_win->ChangeCourseFiles(m_lid, m_cid, [this] {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
+        query.addBindValue(m_lid);
+        query.addBindValue(m_cid);
+        query.exec();
+    });
     emit Deleted();
 }

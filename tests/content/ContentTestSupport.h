@@ -18,6 +18,10 @@ public:
     void OpenMediaAt(WMedia *media, int second) override { jumps.append({media, second}); }
     void BookmarksChanged(WMedia *media) override { changed.append(media); }
     void DeleteMediaFiles(WMedia *media) override { deleted.append(media); }
+    void ChangeCourseFiles(const QByteArray &, const QByteArray &, const std::function<void()> &change) override
+    {
+        change();
+    }
     void CloseCourse(int, int, const QString &) override {}
     bool DbError(const QSqlError &) override { return false; }
     QByteArray Lid() const override { return "lid-1"; }
@@ -46,10 +50,10 @@ public:
         requests.append({lid, cid, mid, low, size, title});
     }
     // Every requested file waits.
-    Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid) const override
+    Listing ListingOf(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, bool low) const override
     {
         for (const Request &request : requests)
-            if (request.lid == lid && request.cid == cid && request.mid == mid)
+            if (request.lid == lid && request.cid == cid && request.mid == mid && request.low == low)
                 return Listing::Waiting;
         return Listing::None;
     }

@@ -8,6 +8,7 @@
 #include "ContentText.h"
 #include "Database.h"
 #include "Resources.h"
+#include "RowAnnouncement.h"
 #include "SCourse.h"
 #include "WDialog.h"
 #include "WMedia.h"
@@ -157,6 +158,10 @@ private slots:
             QCOMPARE(request.low, low);
             QCOMPARE(request.size, qint64(low ? lowSize : 1000));
             QCOMPARE(request.title, QStringLiteral("Lesson <1>"));
+            // The row says it is listed for the quality its menu works on.
+            QCOMPARE(media->Facts().listed, int(Listing::Waiting));
+            Config::Get().vlow = !vlow;
+            QCOMPARE(media->Facts().listed, int(lowSize ? Listing::None : Listing::Waiting));
         }
     }
 

@@ -23,6 +23,10 @@ public:
     void OpenMediaAt(WMedia *, int) override {}
     void BookmarksChanged(WMedia *) override {}
     void DeleteMediaFiles(WMedia *) override {}
+    void ChangeCourseFiles(const QByteArray &, const QByteArray &, const std::function<void()> &change) override
+    {
+        change();
+    }
     void CloseCourse(int code, int detail, const QString &text) override
     {
         closed << QStringLiteral("%1,%2,%3").arg(code).arg(detail).arg(text);

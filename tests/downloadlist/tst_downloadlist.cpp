@@ -194,19 +194,51 @@ private slots:
         QVERIFY(!screen.CurrentRow());
         QCOMPARE(screen.WindowTimerInterval(), -1);
         // What the course screen's rows tell a screen reader.
-        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA), Listing::Waiting);
-        QCOMPARE(screen.ListingOf(kLid, kCid, kMidB), Listing::None);
-        QCOMPARE(screen.ListingOf(kLid, kMidB, kMidA), Listing::None);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, false), Listing::Waiting);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, true), Listing::None);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidB, false), Listing::None);
+        QCOMPARE(screen.ListingOf(kLid, kMidB, kMidA, false), Listing::None);
+        // The two files of a media are listed apart.
+        screen.AddDownload(kLid, kCid, kMidB, true, 5000, "Lesson, low");
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidB, false), Listing::None);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidB, true), Listing::Waiting);
 
         // The same row goes to the worker as soon as the window is on and open.
         OpenWindow(screen);
         QVERIFY(screen.OffNotice()->isHidden());
         QVERIFY(!screen.PauseButton()->isHidden());
         QCOMPARE(screen.CurrentRow(), screen.Rows().at(0));
-        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA), Listing::Downloading);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, false), Listing::Downloading);
         QVERIFY(screen.Worker()->Busy());
         QVERIFY(screen.CurrentRow()->BusyRing()->Animating());
         StopJob(screen);
+    }
+
+    // A row downloads while the worker's job for it runs, and only then: a
+    // quick pause and resume starts a new job before the stopped one's final
+    // report arrives, and that late report stops neither the ring nor what
+    // the row says.
+    void downloadingFollowsTheWorkersJob()
+    {
+        SDownloads screen;
+        screen.AddDownload(kLid, kCid, kMidA, false, 5000, "Lesson");
+        OpenWindow(screen);
+        WDownload *row = screen.Rows().at(0);
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, false), Listing::Downloading);
+
+        screen.SetPaused(true, kMidA);
+        QVERIFY(!screen.Worker()->Busy());
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, false), Listing::Waiting);
+        screen.SetPaused(false, QByteArray());
+        QVERIFY(screen.Worker()->Busy());
+        QTRY_COMPARE(row->Error(), downloads::kIncomplete);
+        QVERIFY(row->BusyRing()->Animating());
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, false), Listing::Downloading);
+
+        // The job ended and its report came: the row waits.
+        StopJob(screen);
+        QTRY_VERIFY(!row->BusyRing()->Animating());
+        QCOMPARE(screen.ListingOf(kLid, kCid, kMidA, false), Listing::Waiting);
     }
 
     // The window opens and closes one second after its edges, as the armed

@@ -140,6 +140,19 @@ private slots:
         QCOMPARE(DownloadListFixture::TableRows(), 1);
     }
 
+    // The last job failed: its row is on the list, not downloading.
+    void failedRowIsNoLongerDownloading()
+    {
+        SDownloads screen;
+        Add(screen, kMissing, 1000);
+        WDownload *missing = screen.Rows().at(0);
+        Open(screen);
+        QTRY_COMPARE_WITH_TIMEOUT(missing->Error(), 404, kEventuallyMs);
+        QVERIFY(!screen.Worker()->Busy());
+        QCOMPARE(screen.ListingOf(Id(CourseFixture::kLid), Id(CourseFixture::kCid), Id(kMissing), false),
+                 Listing::Waiting);
+    }
+
     // Deleting the row being fetched stops the worker; the next row starts
     // once the stopped job has ended, and the partial file stays.
     void removingTheCurrentRowStopsIt()

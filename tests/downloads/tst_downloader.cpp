@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -35,8 +37,8 @@ const char *const kSecond = "5f00000000000000000000d2";
 constexpr int kFileSize = 300000;
 constexpr int kVersion = 1;
 constexpr qint64 kMediaSize = kFileSize - 184;
-// Far longer than any test waits for: a stop must cut it short.
-constexpr int kLongWaitSteps = 1500;
+// The worker's retry wait: 150 steps of 100 ms.
+constexpr qint64 kRetryWaitMs = 15000;
 constexpr int kEventually = 30000;
 constexpr qint64 kRowId = 17;
 
@@ -64,15 +66,16 @@ QString Get(const QString &scheme, int host, int retry, int version, qint64 byte
     return QStringLiteral("%1 dl%2 r=%3&f=%4&v=32&bytes=%5").arg(scheme).arg(host).arg(retry).arg(version).arg(bytes);
 }
 
-// A volume with a given number of free bytes.
+// A volume with a given number of free bytes; the worker thread asks.
 class FixedVolume : public LinuxPlatform
 {
 public:
     explicit FixedVolume(qint64 free) : m_free(free) {}
     qint64 FreeSpace(const QString &) const override { return m_free; }
+    void SetFree(qint64 free) { m_free = free; }
 
 private:
-    qint64 m_free;
+    std::atomic<qint64> m_free;
 };
 
 } // namespace
@@ -91,6 +94,10 @@ private:
     std::unique_ptr<FixedVolume> m_volume;
     QMutex m_lock;
     QList<Seen> m_reports; // guarded by m_lock
+    // The retry waits pass no time: the worker's steps are added up here,
+    // and each step runs m_onSleep (set before the job starts).
+    std::atomic<qint64> m_sleptMs{0};
+    std::function<void()> m_onSleep;
 
     QString LocalPath() const { return m_local->filePath(QLatin1String(kShared) + ".quill"); }
 
@@ -203,8 +210,14 @@ private slots:
             QMutexLocker locker(&m_lock);
             m_reports.clear();
         }
+        m_sleptMs = 0;
+        m_onSleep = nullptr;
         m_worker = std::make_unique<SDownloader>();
-        m_worker->SetRetryWait(1, 1);
+        m_worker->SetSleep([this](int ms) {
+            m_sleptMs += ms;
+            if (m_onSleep)
+                m_onSleep();
+        });
         // Direct: the busy flag is read in the worker thread as the report leaves.
         SDownloader *worker = m_worker.get();
         connect(worker, &SDownloader::Report, worker,
@@ -325,35 +338,56 @@ private slots:
         QCOMPARE(ReadLocal(), QByteArray());
     }
 
-    void statusEndsTheJob_data()
+    // A status of 400 or more ends the job with that code, but for a 400:
+    // a partial file starts over, and an empty file has nothing to start
+    // over, so its 400 is asked again after the retry wait, as an empty
+    // answer is, until the bound.
+    void statusAnswers_data()
     {
         QTest::addColumn<QByteArray>("local");
         QTest::addColumn<QByteArray>("faults");
         QTest::addColumn<int>("code");
-        QTest::addColumn<int>("version");
-        QTest::newRow("404") << Served().left(1000) << QByteArray(R"([{"host": "dl0", "status": 404}])") << 404
-                             << kVersion;
+        QTest::addColumn<QStringList>("gets");
+        QTest::addColumn<int>("waits");
+        QTest::addColumn<QByteArray>("left");
+        const QByteArray partial = Served().left(1000);
+        QTest::newRow("404") << partial << QByteArray(R"([{"host": "dl0", "status": 404}])") << 404
+                             << QStringList{Get("http", 0, 0, kVersion, 1000)} << 0 << partial;
         // The server holds version 1 only.
-        QTest::newRow("500 for another version") << CourseFixture::MediaBytes(3, 1000) << QByteArray("[]") << 500
-                                                 << 3;
-        QTest::newRow("400 on an empty file") << QByteArray() << QByteArray(R"([{"host": "dl0", "status": 400}])")
-                                              << 400 << 3;
+        const QByteArray other = CourseFixture::MediaBytes(3, 1000);
+        QTest::newRow("500 for another version") << other << QByteArray("[]") << 500
+                                                 << QStringList{Get("http", 0, 0, 3, 1000)} << 0 << other;
+        const QByteArray always = R"([{"host": "dl0", "status": 400}])";
+        QStringList empty;
+        for (int i = 0; i < downloads::kMaxEmptyAnswers; ++i)
+            empty << Get(i % 2 ? "https" : "http", 0, i, 3, 0);
+        QTest::newRow("400 once on an empty file")
+            << QByteArray() << QByteArray(R"([{"host": "dl0", "status": 400, "times": 1}])") << 0
+            << QStringList{Get("http", 0, 0, 3, 0), Get("https", 0, 1, 3, 0)} << 1 << Served();
+        QTest::newRow("400 every time on an empty file")
+            << QByteArray() << always << 400 << empty << downloads::kMaxEmptyAnswers - 1 << QByteArray();
+        QTest::newRow("400 every time, after starting over")
+            << partial << always << 400 << QStringList{Get("http", 0, 0, kVersion, 1000)} + empty
+            << downloads::kMaxEmptyAnswers - 1 << QByteArray();
     }
 
-    void statusEndsTheJob()
+    void statusAnswers()
     {
         QFETCH(QByteArray, local);
         QFETCH(QByteArray, faults);
         QFETCH(int, code);
-        QFETCH(int, version);
+        QFETCH(QStringList, gets);
+        QFETCH(int, waits);
+        QFETCH(QByteArray, left);
         WriteLocal(local);
         SetFaults(faults);
         Start();
         const Seen last = Final();
         QCOMPARE(last.code, code);
         QVERIFY(!last.busy);
-        QCOMPARE(ReadLocal(), local);
-        QCOMPARE(ContentGets(), QStringList{Get("http", 0, 0, version, local.size())});
+        QCOMPARE(ContentGets(), gets);
+        QCOMPARE(m_sleptMs.load(), waits * kRetryWaitMs);
+        QVERIFY(ReadLocal() == left);
     }
 
     void endsWithoutRequest_data()
@@ -404,19 +438,34 @@ private slots:
         QVERIFY(ReadLocal() == Served());
     }
 
-    // --- stops ---
-
-    void stopDuringTheRetryWait()
+    // The space is looked at again before every attempt: a volume that
+    // filled up during the retry wait ends the job without asking again.
+    void spaceRunsOutBetweenAttempts()
     {
-        m_worker->SetRetryWait(kLongWaitSteps, 100);
+        m_volume = std::make_unique<FixedVolume>(kFileSize);
+        Platform::Install(m_volume.get());
+        m_onSleep = [this] { m_volume->SetFree(kFileSize - 1); };
         SetFaults(R"([{"host": "dl0", "status": 200}])");
         Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!ContentGets().isEmpty(), kEventually);
-        m_worker->StopJob();
+        const Seen last = Final();
+        QCOMPARE(last.code, downloads::kNoSpace);
+        QVERIFY(!last.busy);
+        QCOMPARE(ContentGets(), QStringList{Get("http", 0, 0, 3, 0)});
+    }
+
+    // --- stops ---
+
+    // The stop comes during the first step of the wait, which ends there.
+    void stopDuringTheRetryWait()
+    {
+        m_onSleep = [this] { m_worker->StopJob(); };
+        SetFaults(R"([{"host": "dl0", "status": 200}])");
+        Start();
         const Seen last = Final();
         QCOMPARE(last.code, downloads::kIncomplete);
         QVERIFY(!last.busy);
         QVERIFY(!m_worker->Busy());
+        QCOMPARE(m_sleptMs.load(), qint64(100));
         QCOMPARE(ContentGets(), QStringList{Get("http", 0, 0, 3, 0)});
     }
 
@@ -446,8 +495,11 @@ private slots:
         QCOMPARE(ContentGets(), QStringList{Get("http", 0, 0, kVersion, kept.size())});
     }
 
-    // A file-size limit on this process makes writes fail past it.
-    void shortWriteKeepsAPrefixAndEndsWithCode3()
+    // A file-size limit on this process makes writes fail past it, as on a
+    // full volume whose free space the system reports wrongly: each attempt
+    // keeps the prefix written so far, and after a few the job ends with
+    // code 3 by itself.
+    void failingWritesEndTheJobWithCode3()
     {
         constexpr rlim_t kLimit = 150000;
         rlimit before{};
@@ -462,18 +514,20 @@ private slots:
         limited.rlim_cur = kLimit;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
         Start();
-        // The failed write is retried on the same host from where the file ends.
-        QTRY_VERIFY_WITH_TIMEOUT(ContentGets().size() >= 3, kEventually);
-        m_worker->StopJob();
         const Seen last = Final();
         QCOMPARE(last.code, downloads::kFileWrite);
         QVERIFY(!last.busy);
         const QByteArray kept = ReadLocal();
         QVERIFY(kept.size() <= int(kLimit));
         QVERIFY(kept == Served().left(kept.size()));
-        // Each retry asks from the end of the prefix kept so far.
-        const QStringList gets = ContentGets();
-        for (int retry = 1; retry < 3; ++retry) {
+        // The failed write is retried after the wait on the same host, from
+        // where the file ends; Qt may send a request again on its own when
+        // the aborted connection closes: each attempt counts once.
+        QStringList gets = ContentGets();
+        gets.erase(std::unique(gets.begin(), gets.end()), gets.end());
+        QCOMPARE(gets.size(), downloads::kMaxWriteFailures);
+        QCOMPARE(m_sleptMs.load(), (downloads::kMaxWriteFailures - 1) * kRetryWaitMs);
+        for (int retry = 1; retry < gets.size(); ++retry) {
             const QString asked = Get(retry % 2 ? "https" : "http", 0, retry, kVersion, 0).chopped(1);
             QVERIFY2(gets.at(retry).startsWith(asked), qPrintable(gets.at(retry)));
             QVERIFY(gets.at(retry).section('=', -1).toInt() <= kept.size());

@@ -3,7 +3,9 @@
 // over from the worker, and the list resumes it once playback has stopped.
 
 #include "Config.h"
+#include "CoursesFixture.h"
 #include "Decoder.h"
+#include "DownloadCodes.h"
 #include "Languages.h"
 #include "Resources.h"
 #include "SCourse.h"
@@ -11,6 +13,7 @@
 #include "SCourses.h"
 #include "SDownloads.h"
 #include "Startup.h"
+#include "WCourse.h"
 #include "WDownload.h"
 #include "ServiceTestbed.h"
 #include "WMedia.h"
@@ -58,12 +61,17 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Opens the course in the window and the list's night window all day;
-    // the content servers send slowly, so a download takes seconds.
+    // Opens the course in the window and the list's night window all day.
     void OpenCourse(Win &win)
     {
         win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
         QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        DownloadSlowly(win);
+    }
+
+    // The content servers send slowly, so a download takes seconds.
+    void DownloadSlowly(Win &win)
+    {
         ReachContentServers();
         m_bed.SetFaults(R"({"faults": [{"host": "dl*", "rate": 60000}]})");
         win.Downloads()->Worker()->SetRetryWait(150, 4);
@@ -92,6 +100,34 @@ private:
     WMedia *Item(Win &win, const QByteArray &id)
     {
         return qobject_cast<WMedia *>(win.Sidebar()->CourseScreen()->FindItem(id));
+    }
+
+    static int TableRows()
+    {
+        QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM downloads"));
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    // Picks entry of the course card's menu (and answer in its dialog, if
+    // any) while the worker writes the course's video; the worker has let go
+    // once it returns. Something of the user's keeps the course folder when
+    // the course's own files go. Returns the video's file.
+    QString ChooseDuringDownload(Win &win, const QString &entry, const QString &answer)
+    {
+        QFile notes(m_bed.CourseFolder() + "/notes.txt");
+        [&] { QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4); }();
+        DownloadSlowly(win);
+        const QString file = StartDownloading(win, CourseFixture::kVideo, m_video);
+        const QList<WCourse *> cards = win.Sidebar()->Courses()->Cards();
+        [&] {
+            QVERIFY(!file.isEmpty());
+            QCOMPARE(cards.size(), 1);
+            QVERIFY(ChooseMenuEntry(cards.first(), entry));
+            if (!answer.isEmpty())
+                QVERIFY(Answer(OnlyDialog(&win), answer));
+            QVERIFY(!win.Downloads()->Worker()->Busy());
+        }();
+        return file;
     }
 
 private slots:
@@ -206,6 +242,71 @@ private slots:
         m_bed.SetFaults(R"({"faults": []})");
         QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
         QVERIFY(Read(file) == m_video);
+    }
+
+    // "Delete Files" on the course's card while the worker writes one of
+    // them: the worker lets go before the files go, the row stays listed
+    // and starts again from an empty file, which it completes.
+    void deletingTheCourseFilesDuringADownload()
+    {
+        Win win;
+        const QString file = ChooseDuringDownload(win, "Delete Files", "Delete Files");
+        if (QTest::currentTestFailed())
+            return;
+        SDownloads *list = win.Downloads();
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(list->Rows().size(), 1);
+        QCOMPARE(TableRows(), 1);
+
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QCOMPARE(TableRows(), 0);
+        QVERIFY(Read(file) == m_video);
+    }
+
+    // "Change Storage Location" while the worker writes a file of the
+    // course: the worker lets go, and the file is fetched into the new
+    // folder; the part already fetched stays where it was.
+    void movingTheCourseDuringADownload()
+    {
+        QTemporaryDir moved;
+        RecordingPlatform chooser;
+        chooser.chosenFolder = moved.path();
+        Platform::Install(&chooser);
+        struct Uninstall
+        {
+            ~Uninstall() { Platform::Install(nullptr); }
+        } uninstall;
+        Win win;
+        const QString file = ChooseDuringDownload(win, "Change Storage Location", QString());
+        if (QTest::currentTestFailed())
+            return;
+        SDownloads *list = win.Downloads();
+        const qint64 left = SizeOf(file);
+        QVERIFY(left > 0 && left < m_video.size());
+
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_VERIFY_WITH_TIMEOUT(list->Rows().isEmpty(), 30000);
+        QCOMPARE(TableRows(), 0);
+        QVERIFY(Read(moved.filePath(QStringLiteral("%1.quill").arg(CourseFixture::kVideo))) == m_video);
+        QCOMPARE(SizeOf(file), left);
+    }
+
+    // "Delete Course" while the worker writes a file of the course: the
+    // worker lets go; the row stays listed, marked as having no course.
+    void deletingTheCourseDuringADownload()
+    {
+        Win win;
+        const QString file = ChooseDuringDownload(win, "Delete Course", "Delete Course");
+        if (QTest::currentTestFailed())
+            return;
+        SDownloads *list = win.Downloads();
+        const qint64 left = SizeOf(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Rows().isEmpty() && list->Rows().at(0)->Error() == downloads::kCourseMissing,
+                                 30000);
+        QVERIFY(!list->Worker()->Busy());
+        QCOMPARE(TableRows(), 1);
+        QCOMPARE(SizeOf(file), left);
     }
 
     // The screen as the user sees it: a row that failed, one downloading,
