@@ -384,6 +384,13 @@ private:
 
     static void Click(BLoad *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    // Opens the fixture's course, as a click on its card does.
+    static bool OpenCourse(Win &win)
+    {
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        return WaitFor([&win] { return win.CourseName() == QLatin1String("Course one"); });
+    }
+
 private slots:
 
     // "Start Exam", then another item before the service answers: the
@@ -404,8 +411,7 @@ private slots:
         m_bed.AddCourse(ServiceTestbed::Row());
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         SCourse *screen = win.Sidebar()->CourseScreen();
         auto *exam = qobject_cast<WExam *>(screen->FindItem(ids.waitingExam));
         WContent *other = screen->FindItem(toOtherExam ? ids.gateExam : ids.lesson);
@@ -462,8 +468,7 @@ private slots:
         m_bed.AddCourse(ServiceTestbed::Row());
         m_bed.SetFaults(R"({"faults": [{"host": "service", "file": "late.png", "stall_ms": 600000}]})");
         Win win;
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         WContent *exam = win.Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(CourseFixture::kExam));
         QVERIFY(exam);
         win.OpenItem(exam);
@@ -495,8 +500,7 @@ private slots:
         m_bed.SetFaults(R"({"faults": [{"kind": 111, "stall_ms": 600000}]})");
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         auto *exam = qobject_cast<WExam *>(win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam));
         QVERIFY(exam);
         exam->SetPassed(true);
@@ -522,8 +526,7 @@ private slots:
         m_bed.AddCourse(ServiceTestbed::Row());
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         SCourse *screen = win.Sidebar()->CourseScreen();
         WContent *lesson = screen->FindItem(ids.lesson);
         auto *exam = qobject_cast<WExam *>(screen->FindItem(ids.gateExam));
@@ -593,8 +596,7 @@ private slots:
         m_bed.SetFaults(R"({"faults": [{"host": "service", "file": "player", "stall_ms": 600000}]})");
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         auto *exam = qobject_cast<WExam *>(win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam));
         QVERIFY(exam);
         win.OpenItem(exam);
@@ -646,8 +648,7 @@ private slots:
         m_bed.AddCourse(ServiceTestbed::Row());
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         WContent *exam = win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam);
         QVERIFY(exam);
         win.OpenItem(exam);
