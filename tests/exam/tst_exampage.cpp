@@ -1,7 +1,8 @@
 // The exam page on a manual clock: what it shows in each state, the
 // countdown that ends an attempt, grading with its result, record and retake
-// wait, and a wait that outlives the page. Exams here are not on-line, so the
-// page never asks the course service.
+// wait, and a wait that outlives the page. The page's start check is its
+// callback here (what the page does with a question withdrawn); the course
+// service side runs through the window in tst_winservice.
 
 #include "BLoad.h"
 #include "Config.h"
@@ -364,6 +365,63 @@ private slots:
         QTest::mouseRelease(end, Qt::MouseButton(released), {}, inside ? centre : QPoint(-5, -5));
         QCOMPARE(!page->RunningExam(), ends);
         QCOMPARE(page->Result()->isVisible(), ends);
+    }
+
+    // Leaving the page withdraws a start check under way: its answer, if it
+    // still comes, starts nothing. A new start asks again.
+    void leavingWithdrawsTheStartCheck()
+    {
+        QJsonObject online = QJsonObject{{"type", "exm"}, {"_id", Hex(0xe8)}, {"name", "Online"},
+                                         {"exam", QJsonObject{{"time", 1}, {"online", 1}}},
+                                         {"items", QJsonArray{QJsonObject{{"_id", Hex(0xa1)}, {"desc", "?"}, {"opts", QJsonArray{"a"}}}}}};
+        WExam exam(ReadEntry(online), 1, nullptr, nullptr, nullptr, false);
+        QList<MExam::CheckDone> asked;
+        int withdrawn = 0;
+        MExam page(m_clock, [&](const QByteArray &, const QByteArray &, MExam::CheckDone done) {
+            asked.append(std::move(done));
+            return MExam::CheckCancel([&withdrawn] { ++withdrawn; });
+        });
+        QSignalSpy recorded(&page, &MExam::AttemptRecorded);
+        page.Show(&exam);
+        Click(page.StartButton());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(page.StartButton()->Busy());
+
+        page.Leave();
+        QCOMPARE(withdrawn, 1);
+        QVERIFY(!page.StartButton()->Busy());
+        asked.first()(0, 0);
+        QVERIFY(!page.RunningExam());
+        QVERIFY(page.QuestionsBox()->isHidden());
+        m_clock.Advance(61'000);
+        QCOMPARE(recorded.size(), 0);
+
+        page.Show(&exam);
+        Click(page.StartButton());
+        QCOMPARE(asked.size(), 2);
+        asked.last()(0, 0);
+        QCOMPARE(page.RunningExam(), &exam);
+        // A running exam is not withdrawn by leaving; only its end stops it.
+        page.Leave();
+        QCOMPARE(withdrawn, 1);
+        QCOMPARE(page.RunningExam(), &exam);
+    }
+
+    // An exam whose row goes (its course closed) stops running and ends
+    // nothing unseen.
+    void anExamWhoseRowGoesStopsRunning()
+    {
+        auto exam = std::make_unique<WExam>(ExamEntry(1, 0, 0), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        QSignalSpy recorded(page.get(), &MExam::AttemptRecorded);
+        page->Show(exam.get());
+        Click(page->StartButton());
+        QCOMPARE(page->RunningExam(), exam.get());
+        exam.reset();
+        QVERIFY(!page->RunningExam());
+        QVERIFY(!page->TimerLabel()->isVisible());
+        m_clock.Advance(61'000);
+        QCOMPARE(recorded.size(), 0);
     }
 
     // The record names the course the exam was shown in, also when another
