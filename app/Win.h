@@ -14,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class Decoder;
