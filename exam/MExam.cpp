@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QScroller>
+#include <QScrollerProperties>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -70,6 +71,11 @@ MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
     // Persian pages, whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    // Presses reach the buttons at once: one held back for the flick is
+    // replayed at its screen position, which the button may not find itself at.
+    QScrollerProperties flick = QScroller::scroller(viewport())->scrollerProperties();
+    flick.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+    QScroller::scroller(viewport())->setScrollerProperties(flick);
 
     m_timerLabel->setObjectName(QStringLiteral("timer"));
     m_timerLabel->setStyleSheet(

@@ -334,7 +334,8 @@ private slots:
     }
 
     // Only a left press released inside the button clicks it: a right click
-    // on "End Exam" leaves the attempt running.
+    // on "End Exam" leaves the attempt running. The page scrolls, so the
+    // flick gesture sees the presses first.
     void onlyALeftClickInsideEndsTheExam_data()
     {
         QTest::addColumn<int>("pressed");
@@ -355,11 +356,14 @@ private slots:
         QFETCH(bool, ends);
         WExam exam(ExamEntry(0, 50, 0), 1, nullptr, nullptr, nullptr, false);
         auto page = NewPage();
+        page->resize(600, 150);
         page->show();
         page->Show(&exam);
         Click(page->StartButton());
         QCOMPARE(page->RunningExam(), &exam);
         BLoad *end = page->EndButton();
+        page->ensureWidgetVisible(end);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         const QPoint centre = end->rect().center();
         QTest::mousePress(end, Qt::MouseButton(pressed), {}, centre);
         QTest::mouseRelease(end, Qt::MouseButton(released), {}, inside ? centre : QPoint(-5, -5));
