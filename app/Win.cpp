@@ -92,7 +92,10 @@ Win::Win(ExamClock *examClock)
         examClock = m_systemClock.get();
     }
     m_examPage = new MExam(
-        *examClock, [this](const QByteArray &examId, MExam::CheckDone done) { CheckExam(examId, std::move(done)); },
+        *examClock,
+        [this](const QByteArray &lid, const QByteArray &examId, MExam::CheckDone done) {
+            return m_course.CheckExam(lid, examId, std::move(done));
+        },
         m_main);
     connect(m_examPage, &MExam::AttemptRecorded, this, &Win::ExamResult);
     m_main->SetViews(m_text, m_examPage);
@@ -256,7 +259,7 @@ void Win::ShowCourse(const OpenedCourse &course)
     const CourseInfo info = ReadCourseInfo(course.info);
     m_courseName = info.name;
     m_main->PrepareCourse(m_course.PictureFolder(), info.img);
-    m_examPage->SetPictureFolder(m_course.PictureFolder());
+    m_examPage->SetCourse(course.lid, course.cid, m_course.PictureFolder());
     m_side->OpenCourse(course.folder, course.info, course.data, course.user);
     FinishOpen(kNoError, 0, QString());
     // On a first opening the picture is not on disk yet: the area shows it
@@ -346,25 +349,18 @@ void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)
 
 void Win::Images(const QJsonArray &data)
 {
-    m_pictures.FetchAll(m_course.PictureFolder(), data);
+    // A question picture that arrives after its page was built shows then.
+    m_pictures.FetchAll(m_course.PictureFolder(), data, [this](const QString &folder, const QString &name) {
+        m_examPage->PictureArrived(folder, name);
+    });
 }
 
-void Win::CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done)
+void Win::ExamResult(WExam *exam, const QByteArray &lid, const QByteArray &cid, const QByteArray &payload)
 {
-    m_course.CheckExam(payload, std::move(done));
-}
-
-void Win::AddPassedExam(const QByteArray &examId)
-{
-    m_course.AddPassedExam(examId);
-}
-
-void Win::ExamResult(WExam *exam, const QByteArray &payload)
-{
-    Upload(-2, payload, false);
+    m_uploads.Add(-2, lid, cid, payload, false);
     // The lessons behind the exam read its passed flag when they are opened.
     if (exam->Passed())
-        AddPassedExam(exam->Id());
+        m_course.AddPassedExam(lid, exam->Id());
 }
 
 void Win::ShowUpdateNotice(int code)

@@ -14,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class Decoder;
@@ -79,9 +78,6 @@ public:
     void Upload(int kind, const QByteArray &payload, bool queueOnly);
     // Fetches every picture a data document names into the course's "data" folder.
     void Images(const QJsonArray &data);
-    // The exam flow's on-line check and its record of a passed exam.
-    void CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done);
-    void AddPassedExam(const QByteArray &examId);
     // The sidebar's courses list, rebuilt; an open course closes first
     // (refused while an exam runs).
     void ShowLibrary();
@@ -107,6 +103,7 @@ public:
     WMedia *CurrentMedia() const { return m_currentMedia; }
     const PlaybackPositions &Positions() const { return m_positions; }
     ProgressSaves &Progress() { return m_progress; }
+    // The exam page says whether an attempt runs; nothing else keeps it.
     bool ExamRunning() const;
     // The ring around the control the keyboard is on.
     FocusMark *FocusRing() const { return m_focusMark.get(); }
@@ -176,9 +173,9 @@ private:
     void ToggleFullScreen();
     void SeekBy(int seconds);
     void ShowExamActive();
-    // An exam attempt that counts: reported at once, and a pass kept in the
-    // user document.
-    void ExamResult(WExam *exam, const QByteArray &payload);
+    // An exam attempt that counts: reported at once for the exam's own
+    // course, and a pass kept in its group's user document.
+    void ExamResult(WExam *exam, const QByteArray &lid, const QByteArray &cid, const QByteArray &payload);
     // Leaves the current item: its position is stored, its playback log
     // sent (only queued while the window closes) and the engine stopped.
     void SaveAndStop(bool closingCourse, bool closingWindow);

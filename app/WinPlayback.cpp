@@ -28,7 +28,7 @@
 
 bool Win::ExamRunning() const
 {
-    return m_currentExam && m_currentExam->Running();
+    return m_examPage->RunningExam() != nullptr;
 }
 
 void Win::OpenItem(WContent *item)
@@ -191,6 +191,9 @@ void Win::SaveAndStop(bool closingCourse, bool closingWindow)
                 Upload(-1, payload, closingWindow);
         }
     }
+    // An exam left while the service is asked whether it may start must not
+    // start unseen when the answer comes.
+    m_examPage->Leave();
     // Whatever is current: an item may still be opening or playing after
     // the window moved on from it.
     if (closingWindow || EngineBusy())

@@ -3,6 +3,8 @@
 #include "PictureHeaders.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImageReader>
 
@@ -45,8 +47,21 @@ QImage ReadCoursePicture(QIODevice *device)
     return reader.read();
 }
 
-QImage ReadCoursePictureFile(const QString &path)
+bool IsPlainFileName(const QString &name)
 {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QImage ReadCoursePictureFile(const QString &dataFolder, const QString &name)
+{
+    if (!QDir::isAbsolutePath(dataFolder) || !IsPlainFileName(name))
+        return {};
+    // A link in the folder could still lead out of it.
+    const QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    const QString path = QFileInfo(QDir(dataFolder).filePath(name)).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty() || QFileInfo(path).absolutePath() != folder)
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

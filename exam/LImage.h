@@ -11,14 +11,18 @@ class LImage : public QLabel
 public:
     explicit LImage(QWidget *parent = nullptr);
 
-    // A missing or unreadable file gives an empty picture of width 0.
-    void SetPicture(const QString &path);
+    // Picture `name` of the course's "data" folder, read as every course
+    // picture is; a missing, unreadable, oversized or outside file gives an
+    // empty picture of width 0.
+    void SetPicture(const QString &pictureFolder, const QString &name);
     int PictureWidth() const { return m_pictureWidth; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void FitHeight();
+
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
 };

@@ -9,13 +9,17 @@
 #include "ExamTimer.h"
 #include "RetakeCountdown.h"
 #include "RetakeStore.h"
+#include "TextPictures.h"
 #include "WExam.h"
 #include "WLoad.h"
 #include "WQuestion.h"
 
 #include <QLabel>
 #include <QScroller>
+#include <QScrollerProperties>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 // The timer label floats above the page's lower left corner.
@@ -67,6 +71,11 @@ MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
     // Persian pages, whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    // Presses reach the buttons at once: one held back for the flick is
+    // replayed at its screen position, which the button may not find itself at.
+    QScrollerProperties flick = QScroller::scroller(viewport())->scrollerProperties();
+    flick.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+    QScroller::scroller(viewport())->setScrollerProperties(flick);
 
     m_timerLabel->setObjectName(QStringLiteral("timer"));
     m_timerLabel->setStyleSheet(
@@ -77,10 +86,25 @@ MExam::MExam(ExamClock &clock, ExamCheck check, QWidget *parent)
     m_timerLabel->hide();
 }
 
+MExam::~MExam()
+{
+    // An answer after this would find no page.
+    ++m_checkNumber;
+    if (CheckCancel cancel = std::exchange(m_cancelCheck, nullptr))
+        cancel();
+}
+
 void MExam::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     m_timerLabel->move(kTimerX, height() - kTimerBottom);
+}
+
+void MExam::SetCourse(const QByteArray &lid, const QByteArray &cid, const QString &pictureFolder)
+{
+    m_courseLid = lid;
+    m_courseCid = cid;
+    m_courseFolder = pictureFolder;
 }
 
 void MExam::Show(WExam *exam)
@@ -94,6 +118,8 @@ void MExam::Show(WExam *exam)
         return;
     }
     m_timerLabel->hide();
+    CancelCheck();
+    m_running = false;
     if (m_page) {
         // The old page's countdowns must not tick into the new one.
         m_examTimer->Stop();
@@ -101,6 +127,9 @@ void MExam::Show(WExam *exam)
         takeWidget()->deleteLater();
     }
     m_exam = exam;
+    m_lid = m_courseLid;
+    m_cid = m_courseCid;
+    m_pictureFolder = m_courseFolder;
     BuildPage();
 
     ExamStanding standing = Standing(*exam);
@@ -119,6 +148,19 @@ void MExam::Show(WExam *exam)
     show();
 }
 
+void MExam::Leave()
+{
+    CancelCheck();
+}
+
+void MExam::PictureArrived(const QString &pictureFolder, const QString &name)
+{
+    if (!m_page || pictureFolder != m_pictureFolder)
+        return;
+    for (WQuestion *question : qAsConst(m_questions))
+        question->PictureArrived(name);
+}
+
 void MExam::BuildPage()
 {
     m_page = new QWidget;
@@ -133,7 +175,7 @@ void MExam::BuildPage()
     headColumn->setContentsMargins(20, 20, 20, 20);
     headColumn->setSpacing(0);
     auto *title = new QLabel(QStringLiteral("<div style='font-size: 18px; font-weight: bold; text-align: center'>")
-                             + m_exam->NameKey() + QStringLiteral("</div>"));
+                             + WithoutPictures(m_exam->NameKey()) + QStringLiteral("</div>"));
     title->setWordWrap(true);
     headColumn->addWidget(title);
     const QString conditions = ConditionsLine(
@@ -188,13 +230,16 @@ void MExam::BuildPage()
     });
     connect(m_end, &BLoad::Clicked, this, &MExam::EndExam);
     connect(m_start, &BLoad::Clicked, this, &MExam::StartStep);
+    // The rows go with their course; so does anything of this page that runs.
+    disconnect(m_examGone);
+    m_examGone = connect(m_exam, &QObject::destroyed, this, &MExam::Abandon);
     setWidget(m_page);
 }
 
 void MExam::StartStep()
 {
     // The rows of a closed course are gone; its page may linger unseen.
-    if (!m_exam)
+    if (!m_exam || m_running)
         return;
     const ExamStanding standing = Standing(*m_exam);
     if (StateOnStart(standing) == ExamState::Running) {
@@ -204,12 +249,42 @@ void MExam::StartStep()
     m_start->SetBusy(true);
     m_start->Ring()->SetProgress(0);
     m_connectionError->hide();
-    // The reply may come after another exam's page has replaced this one.
-    QPointer<QWidget> page = m_page;
-    m_check(m_exam->Id(), [this, page](int error, int wait) {
-        if (page && page == m_page && m_exam)
-            OnCheck(error, wait);
+    // Leaving the page or showing another exam withdraws the question; an
+    // answer that still comes is not this page's any more.
+    const quint64 number = ++m_checkNumber;
+    if (!m_check) {
+        OnCheck(1, 0);
+        return;
+    }
+    CheckCancel cancel = m_check(m_lid, m_exam->Id(), [this, number](int error, int wait) {
+        if (number != m_checkNumber || !m_exam)
+            return;
+        ++m_checkNumber;
+        m_cancelCheck = nullptr;
+        OnCheck(error, wait);
     });
+    if (number == m_checkNumber)
+        m_cancelCheck = std::move(cancel);
+}
+
+void MExam::CancelCheck()
+{
+    ++m_checkNumber;
+    if (CheckCancel cancel = std::exchange(m_cancelCheck, nullptr))
+        cancel();
+    if (m_start && m_start->Busy()) {
+        m_start->SetBusy(false);
+        m_start->Ring()->SetProgress(1);
+    }
+}
+
+void MExam::Abandon()
+{
+    CancelCheck();
+    m_running = false;
+    m_examTimer->Stop();
+    m_retake->Stop();
+    m_timerLabel->hide();
 }
 
 void MExam::OnCheck(int error, int wait)
@@ -236,7 +311,7 @@ void MExam::OnCheck(int error, int wait)
 void MExam::StartExam()
 {
     ClearAnswers();
-    m_exam->SetRunning(true);
+    m_running = true;
     m_questionsBox->setStyleSheet(QString());
     m_questionsBox->show();
     m_result->hide();
@@ -253,9 +328,9 @@ void MExam::StartExam()
 
 void MExam::EndExam()
 {
-    if (!m_exam)
+    if (!m_exam || !m_running)
         return;
-    m_exam->SetRunning(false);
+    m_running = false;
     m_examTimer->Stop();
     m_timerLabel->hide();
     m_questionsBox->hide();
@@ -284,7 +359,7 @@ void MExam::EndExam()
     if (!grade.record)
         return;
     m_exam->SetPassed(grade.passedAfter);
-    emit AttemptRecorded(m_exam, grade.payload);
+    emit AttemptRecorded(m_exam, m_lid, m_cid, grade.payload);
 }
 
 void MExam::RetakeWait(qint64 seconds)

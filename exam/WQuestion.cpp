@@ -4,9 +4,9 @@
 #include "CourseDocuments.h"
 #include "LImage.h"
 #include "OptionPlacement.h"
+#include "TextPictures.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,10 +17,11 @@ namespace {
 constexpr QChar kRightToLeftMark(0x200F);
 constexpr int kRadioWidth = 20;
 
-// Texts come from the course: rich text, but a link in them leads nowhere.
+// Texts come from the course: rich text, but a link in them leads nowhere,
+// and a picture in them is not read (the question's own picture is).
 QLabel *CourseText(const QString &text)
 {
-    auto *label = new QLabel(QStringLiteral("<div>") + kRightToLeftMark + text + QStringLiteral("</div>"));
+    auto *label = new QLabel(QStringLiteral("<div>") + kRightToLeftMark + WithoutPictures(text) + QStringLiteral("</div>"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
@@ -32,6 +33,8 @@ WQuestion::WQuestion(int number, const Question &question, const QString &pictur
     : QWidget(parent)
     , m_id(question.id)
     , m_group(new QButtonGroup(this))
+    , m_pictureFolder(pictureFolder)
+    , m_pictureName(question.img)
 {
     // The dotted line above a question separates it from the one before.
     setObjectName(number == 1 ? QString() : QStringLiteral("question"));
@@ -41,10 +44,10 @@ WQuestion::WQuestion(int number, const Question &question, const QString &pictur
     column->addWidget(CourseText(QString::number(number) + QStringLiteral(". ") + question.desc));
 
     if (!question.img.isEmpty()) {
-        auto *picture = new LImage;
-        picture->setObjectName(QStringLiteral("image"));
-        picture->SetPicture(QDir(pictureFolder).filePath(question.img));
-        column->addWidget(picture, 0, Qt::AlignCenter);
+        m_picture = new LImage;
+        m_picture->setObjectName(QStringLiteral("image"));
+        m_picture->SetPicture(pictureFolder, question.img);
+        column->addWidget(m_picture, 0, Qt::AlignCenter);
     }
 
     auto *answers = new QWidget;
@@ -89,6 +92,13 @@ void WQuestion::ClearAnswer()
     m_group->setExclusive(false);
     checked->setChecked(false);
     m_group->setExclusive(true);
+}
+
+void WQuestion::PictureArrived(const QString &name)
+{
+    if (!m_picture || name != m_pictureName || m_picture->PictureWidth() != 0)
+        return;
+    m_picture->SetPicture(m_pictureFolder, m_pictureName);
 }
 
 QAbstractButton *WQuestion::Option(int index) const

@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class LImage;
 struct Question;
 
 // One question of the exam page: its numbered text, an optional picture and
@@ -25,8 +26,14 @@ public:
     void ClearAnswer();
     // The button of option index, or null when the option got no cell.
     QAbstractButton *Option(int index) const;
+    // Picture `name` is now on disk: shown when it is this question's and
+    // none was shown yet.
+    void PictureArrived(const QString &name);
 
 private:
     QByteArray m_id;
     QButtonGroup *m_group;
+    QString m_pictureFolder;
+    QString m_pictureName;
+    LImage *m_picture = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "Links.h"
 #include "TextPictures.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -164,7 +166,8 @@ QVariant MText::loadResource(int type, const QUrl &name)
         return QTextBrowser::loadResource(type, name);
     // Decoded here rather than by the document, which would allocate
     // whatever size a damaged picture claims.
-    const QImage picture = ReadCoursePictureFile(file);
+    const QImage picture = ReadCoursePictureFile(
+        m_pictureFolder, QDir(QFileInfo(m_pictureFolder).canonicalFilePath()).relativeFilePath(file));
     return picture.isNull() ? QVariant(QByteArray(" ")) : QVariant(picture);
 }
 

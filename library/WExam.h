@@ -5,7 +5,7 @@
 #include "CourseDocuments.h"
 
 // An exam item. The exam view reads its settings and questions and sets the
-// passed and running flags.
+// passed flag; whether an attempt runs is the exam view's to say.
 class WExam : public WContent
 {
     Q_OBJECT
@@ -16,8 +16,6 @@ public:
 
     bool Passed() const { return m_passed; }
     void SetPassed(bool passed) { m_passed = passed; }
-    bool Running() const { return m_running; }
-    void SetRunning(bool running) { m_running = running; }
 
     // Later items stay closed until this exam is passed.
     bool IsPrerequisite() const { return m_settings.preq != 0; }
@@ -30,7 +28,6 @@ public:
 
 private:
     bool m_passed;
-    bool m_running = false;
     ExamSettings m_settings;
     QVector<Question> m_questions;
 };

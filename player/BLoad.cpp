@@ -5,6 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 // Ring: diameter and pen width; it never writes a percentage.
@@ -29,10 +32,21 @@ BLoad::BLoad(const QString &text, QWidget *parent)
     SetAccessibleRole(this, QAccessible::Button);
 }
 
+void BLoad::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
 void BLoad::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    Click();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool inside = std::exchange(m_pressed, false) && rect().contains(event->pos());
+    if (inside)
+        Click();
 }
 
 void BLoad::Click()

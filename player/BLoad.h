@@ -27,10 +27,13 @@ signals:
     void Clicked();
 
 protected:
+    // Only a left press released inside clicks, as on every other button.
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool m_busy = false;
+    bool m_pressed = false;
     WLoad *m_ring;
     QLabel *m_label;
 };

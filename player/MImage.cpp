@@ -2,7 +2,6 @@
 
 #include "CoursePicture.h"
 
-#include <QDir>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -44,7 +43,7 @@ void MImage::SetFolder(const QString &folder)
 
 void MImage::Show(const QString &name)
 {
-    m_picture = name.isEmpty() ? QPixmap() : QPixmap::fromImage(ReadCoursePictureFile(QDir(m_folder).filePath(name)));
+    m_picture = name.isEmpty() ? QPixmap() : QPixmap::fromImage(ReadCoursePictureFile(m_folder, name));
     if (m_picture.isNull()) {
         m_blurred = QPixmap();
         hide();

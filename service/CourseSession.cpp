@@ -12,11 +12,14 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 constexpr int kFirstRefusedStatus = 300;
@@ -242,28 +245,53 @@ QSqlError StoreCourseReply(const QByteArray &body, OpenedCourse &course)
     return error;
 }
 
-void CourseSession::CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done)
+std::function<void()> CourseSession::CheckExam(const QByteArray &lid, const QByteArray &examId,
+                                               std::function<void(int error, int wait)> done)
 {
-    QNetworkReply *reply = PostToService(m_network, ExamCheckBody(m_lid, payload));
+    QNetworkReply *reply = PostToService(m_network, ExamCheckBody(lid, examId));
     AbortWhenLarger(reply, kMaxExamCheckReplyBytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+    auto answer = std::make_shared<std::function<void(int, int)>>(std::move(done));
+    connect(reply, &QNetworkReply::finished, this, [reply, answer] {
         bool ok = false;
         const int wait = reply->rawHeader("x-wait").toInt(&ok, 10);
         int error = int(reply->error());
         // A reply that grew past the limit just before finishing escapes the abort.
         if (error == QNetworkReply::NoError && reply->bytesAvailable() > kMaxExamCheckReplyBytes)
             error = QNetworkReply::OperationCanceledError;
-        if (done)
-            done(error, ok ? wait : 0);
+        if (*answer)
+            (*answer)(error, ok ? wait : 0);
     });
+    QPointer<QNetworkReply> pending(reply);
+    return [pending, answer] {
+        *answer = nullptr;
+        if (pending)
+            pending->abort();
+    };
 }
 
-void CourseSession::AddPassedExam(const QByteArray &examId)
+void CourseSession::AddPassedExam(const QByteArray &lid, const QByteArray &examId)
 {
-    QJsonArray exams = m_user.value(QLatin1String("exams")).toArray();
+    const bool openGroup = m_open && lid == m_lid;
+    QJsonObject user = m_user;
+    if (!openGroup) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("SELECT user FROM licenses WHERE lid=?"));
+        query.addBindValue(lid);
+        if (!query.exec()) {
+            emit DatabaseFailed(query.lastError());
+            return;
+        }
+        // A group no longer in the library keeps nothing.
+        if (!query.next())
+            return;
+        user = ParseObject(query.value(0).toByteArray());
+    }
+    QJsonArray exams = user.value(QLatin1String("exams")).toArray();
     exams.append(QString::fromLatin1(examId.toHex()));
-    m_user.insert(QLatin1String("exams"), exams);
-    const QSqlError error = Exec(QStringLiteral("UPDATE licenses SET user=? WHERE lid=?"), {Compact(m_user), m_lid});
+    user.insert(QLatin1String("exams"), exams);
+    if (openGroup)
+        m_user = user;
+    const QSqlError error = Exec(QStringLiteral("UPDATE licenses SET user=? WHERE lid=?"), {Compact(user), lid});
     if (error.isValid())
         emit DatabaseFailed(error);
 }

@@ -58,11 +58,15 @@ public:
     QString PictureFolder() const;
     QJsonObject User() const { return m_user; }
 
-    // Asks the service whether the exam may start; done receives the reply's
-    // network error (0 for success) and its "x-wait" header in seconds.
-    void CheckExam(const QByteArray &payload, std::function<void(int error, int wait)> done);
-    // Appends the passed exam to the user document and stores it.
-    void AddPassedExam(const QByteArray &examId);
+    // Asks the service whether exam examId of group lid may start; done
+    // receives the reply's network error (0 for success) and its "x-wait"
+    // header in seconds. The answer withdraws the question: the request is
+    // aborted and done never runs.
+    std::function<void()> CheckExam(const QByteArray &lid, const QByteArray &examId,
+                                    std::function<void(int error, int wait)> done);
+    // Appends the passed exam to the user document of group lid and stores
+    // it; the open course's copy follows when it is of that group.
+    void AddPassedExam(const QByteArray &lid, const QByteArray &examId);
 
 signals:
     // The opening has begun and the course request is about to be sent.

@@ -1,5 +1,6 @@
 #include "PictureFetcher.h"
 
+#include "CoursePicture.h"
 #include "ServiceLog.h"
 #include "ServiceNetwork.h"
 
@@ -92,10 +93,15 @@ void PictureFetcher::Fetch(const QString &folder, const QString &name, std::func
     });
 }
 
-void PictureFetcher::FetchAll(const QString &folder, const QJsonArray &data)
+void PictureFetcher::FetchAll(const QString &folder, const QJsonArray &data,
+                              const std::function<void(const QString &folder, const QString &name)> &done)
 {
-    for (const QString &name : PictureNames(data))
-        Fetch(folder, name);
+    for (const QString &name : PictureNames(data)) {
+        if (done)
+            Fetch(folder, name, [done, folder, name] { done(folder, name); });
+        else
+            Fetch(folder, name);
+    }
 }
 
 QStringList PictureNames(const QJsonArray &data)

@@ -31,8 +31,10 @@ public:
     // Makes sure picture `name` is in `folder`, then runs done (which may be
     // empty). Names that are not plain file names are never requested.
     void Fetch(const QString &folder, const QString &name, std::function<void()> done = {});
-    // Every picture of PictureNames(data).
-    void FetchAll(const QString &folder, const QJsonArray &data);
+    // Every picture of PictureNames(data); each one's fetch ends with
+    // done(folder, name) when done is given.
+    void FetchAll(const QString &folder, const QJsonArray &data,
+                  const std::function<void(const QString &folder, const QString &name)> &done = {});
 
     // Downloads still running.
     int Pending() const { return m_pending; }

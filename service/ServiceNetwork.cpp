@@ -72,9 +72,3 @@ bool ReceivedWhole(const QNetworkReply *reply, qint64 received)
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     return !length.isValid() || length.toLongLong() == received;
 }
-
-bool IsPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}

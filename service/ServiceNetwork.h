@@ -36,7 +36,3 @@ bool Delivered(const QNetworkReply *reply);
 // says (when it says). Qt can report a body cut short by the server as a
 // success after sending the request again.
 bool ReceivedWhole(const QNetworkReply *reply, qint64 received);
-
-// A name that stays inside the folder it is joined to: not empty, not "."
-// or "..", without path separators.
-bool IsPlainFileName(const QString &name);

@@ -5,6 +5,7 @@
 // proxy port that nothing listens on, so an item without a local file stays
 // opening, retrying, for as long as a test needs.
 
+#include "BLoad.h"
 #include "BookmarkNote.h"
 #include "BookmarkStore.h"
 #include "WBookmarkRow.h"
@@ -15,6 +16,7 @@
 #include "MVideoC.h"
 #include "MVideoG.h"
 #include "MError.h"
+#include "MExam.h"
 #include "MText.h"
 #include "LinuxPlatform.h"
 #include "Platform.h"
@@ -634,12 +636,11 @@ private slots:
         auto *exam = qobject_cast<WExam *>(screen->FindItem(kExam));
         QVERIFY(exam);
         win->OpenItem(exam);
-        exam->SetRunning(true);
+        win->ExamPage()->StartButton()->Click();
         QVERIFY(win->ExamRunning());
         win->close();
         QVERIFY(win->isVisible());
         QCOMPARE(OpenDialogs(*win, "Exam Active.").size(), 1);
-        exam->SetRunning(false);
     }
 
     void closingSavesRateAndGain()

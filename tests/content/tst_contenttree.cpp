@@ -237,7 +237,6 @@ private slots:
         QCOMPARE(exam->Minutes(), 10);
         QCOMPARE(exam->WaitMinutes(), 5);
         QCOMPARE(exam->QuestionCount(), 1);
-        QCOMPARE(exam->Running(), false);
         QCOMPARE(exam->Passed(), false);
         QCOMPARE(exam->ItemKind(), WContent::Kind::Exam);
     }

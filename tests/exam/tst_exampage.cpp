@@ -1,7 +1,8 @@
 // The exam page on a manual clock: what it shows in each state, the
 // countdown that ends an attempt, grading with its result, record and retake
-// wait, and a wait that outlives the page. Exams here are not on-line, so the
-// page never asks the course service.
+// wait, and a wait that outlives the page. The page's start check is its
+// callback here (what the page does with a question withdrawn); the course
+// service side runs through the window in tst_winservice.
 
 #include "BLoad.h"
 #include "Config.h"
@@ -21,6 +22,8 @@
 #include "WQuestion.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QImage>
 #include <QJsonArray>
@@ -83,7 +86,10 @@ private:
 
     std::unique_ptr<MExam> NewPage()
     {
-        auto page = std::make_unique<MExam>(m_clock, [this](const QByteArray &, MExam::CheckDone) { m_checked = true; });
+        auto page = std::make_unique<MExam>(m_clock, [this](const QByteArray &, const QByteArray &, MExam::CheckDone) {
+            m_checked = true;
+            return MExam::CheckCancel();
+        });
         page->resize(600, 800);
         return page;
     }
@@ -145,7 +151,7 @@ private slots:
         }
 
         Click(page->StartButton());
-        QVERIFY(exam.Running());
+        QCOMPARE(page->RunningExam(), &exam);
         QVERIFY(page->QuestionsBox()->isVisible());
         QVERIFY(page->EndButton()->isVisible());
         QVERIFY(!page->StartButton()->isVisible());
@@ -154,7 +160,7 @@ private slots:
         QCOMPARE(page->TimerLabel()->pos(), QPoint(18, page->height() - 48));
         QVERIFY(!m_checked);
         Click(page->EndButton());
-        QVERIFY(!exam.Running());
+        QVERIFY(!page->RunningExam());
     }
 
     void timeRunsOutAtTheTickShowingZero()
@@ -170,10 +176,10 @@ private slots:
         QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:01:00"));
         m_clock.Advance(59'000);
         QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:00:01"));
-        QVERIFY(exam.Running());
+        QCOMPARE(page->RunningExam(), &exam);
         m_clock.Advance(1000);
         QCOMPARE(page->TimerLabel()->text(), QStringLiteral("00:00:00"));
-        QVERIFY(!exam.Running());
+        QVERIFY(!page->RunningExam());
         QVERIFY(!page->TimerLabel()->isVisible());
         QVERIFY(page->TimeOver()->isVisible());
         QVERIFY(page->Result()->isVisible());
@@ -204,7 +210,7 @@ private slots:
         QVERIFY(!page->StartButton()->isVisible());
         QVERIFY(exam.Passed());
         QCOMPARE(recorded.size(), 1);
-        QCOMPARE(recorded.first().at(1).toByteArray(),
+        QCOMPARE(recorded.first().at(3).toByteArray(),
                  ExamResultPayload(kExamId, 2, {{QByteArray::fromHex(Hex(0xa1).toLatin1()), 0},
                                                 {QByteArray::fromHex(Hex(0xa2).toLatin1()), 0}}));
 
@@ -240,7 +246,7 @@ private slots:
         WExam exam(ReadEntry(QJsonObject{{"type", "exm"}, {"_id", Hex(0xe5)}, {"name", "Pictures"}, {"items", items}}), 1,
                    nullptr, nullptr, nullptr, false);
         auto page = NewPage();
-        page->SetPictureFolder(m_dir.path());
+        page->SetCourse({}, {}, m_dir.path());
         page->Show(&exam);
         const QList<LImage *> images = page->findChildren<LImage *>(QStringLiteral("image"));
         QCOMPARE(images.size(), 2);
@@ -253,6 +259,193 @@ private slots:
         QTRY_VERIFY(images.at(0)->width() < 200);
         QCOMPARE(images.at(0)->height(), images.at(0)->width() * 100 / 200);
         QVERIFY(images.at(1)->height() >= 1);
+    }
+
+    // Question pictures are read as every course picture is: only a plain
+    // name inside the course's "data" folder, refused before decoding when
+    // it claims a huge size.
+    void questionPicturesReadAsCoursePictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::newRow("plain name") << "q.png" << 200;
+        QTest::newRow("missing") << "gone.png" << 0;
+        QTest::newRow("GIF claiming 16000 x 16000") << "huge.gif" << 0;
+        QTest::newRow("absolute") << m_dir.filePath(QStringLiteral("outside.png")) << 0;
+        QTest::newRow("parent folder") << "../outside.png" << 0;
+        QTest::newRow("climbing through a folder") << "a/../../outside.png" << 0;
+        QTest::newRow("sub-folder") << "a/q.png" << 0;
+    }
+    void questionPicturesReadAsCoursePictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        const QString data = m_dir.filePath(QStringLiteral("course/data"));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/a")));
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        for (const QString &path : {data + "/q.png", data + "/a/q.png", m_dir.filePath(QStringLiteral("course/outside.png")),
+                                    m_dir.filePath(QStringLiteral("outside.png"))})
+            QVERIFY(picture.save(path));
+        // A 35-byte GIF of one pixel whose logical screen claims 16000 x 16000.
+        QFile gif(data + "/huge.gif");
+        QVERIFY(gif.open(QIODevice::WriteOnly));
+        gif.write(QByteArray("GIF89a\x80\x3e\x80\x3e\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                             ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35));
+        gif.close();
+
+        const QJsonArray items{QJsonObject{{"_id", Hex(0xa1)}, {"desc", "?"}, {"img", name}, {"opts", QJsonArray{"a"}}}};
+        WExam exam(ReadEntry(QJsonObject{{"type", "exm"}, {"_id", Hex(0xe6)}, {"name", "Pictures"}, {"items", items}}), 1,
+                   nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->SetCourse({}, {}, data);
+        page->Show(&exam);
+        auto *image = page->findChild<LImage *>(QStringLiteral("image"));
+        QVERIFY(image);
+        QCOMPARE(image->PictureWidth(), width);
+    }
+
+    // A question picture fetched after its page was built shows once it is
+    // on disk; one of another course's folder does not.
+    void lateQuestionPictureShows()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("late/data"));
+        QVERIFY(QDir().mkpath(data));
+        const QJsonArray items{QJsonObject{{"_id", Hex(0xa1)}, {"desc", "?"}, {"img", "late.png"}, {"opts", QJsonArray{"a"}}}};
+        WExam exam(ReadEntry(QJsonObject{{"type", "exm"}, {"_id", Hex(0xe7)}, {"name", "Late"}, {"items", items}}), 1,
+                   nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->SetCourse({}, {}, data);
+        page->Show(&exam);
+        Click(page->StartButton());
+        auto *image = page->findChild<LImage *>(QStringLiteral("image"));
+        QVERIFY(image);
+        QCOMPARE(image->PictureWidth(), 0);
+
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(data + "/late.png"));
+        page->PictureArrived(m_dir.filePath(QStringLiteral("other/data")), QStringLiteral("late.png"));
+        QCOMPARE(image->PictureWidth(), 0);
+        page->PictureArrived(data, QStringLiteral("late.png"));
+        QCOMPARE(image->PictureWidth(), 200);
+        QTRY_VERIFY(image->width() > 1);
+        QTRY_COMPARE(image->height(), image->width() * 100 / 200);
+    }
+
+    // Only a left press released inside the button clicks it: a right click
+    // on "End Exam" leaves the attempt running. The page scrolls, so the
+    // flick gesture sees the presses first.
+    void onlyALeftClickInsideEndsTheExam_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("released");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("left click") << int(Qt::LeftButton) << int(Qt::LeftButton) << true << true;
+        QTest::newRow("right click") << int(Qt::RightButton) << int(Qt::RightButton) << true << false;
+        QTest::newRow("middle click") << int(Qt::MiddleButton) << int(Qt::MiddleButton) << true << false;
+        QTest::newRow("left press released outside") << int(Qt::LeftButton) << int(Qt::LeftButton) << false << false;
+        QTest::newRow("right press, left release") << int(Qt::RightButton) << int(Qt::LeftButton) << true << false;
+    }
+    void onlyALeftClickInsideEndsTheExam()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, released);
+        QFETCH(bool, inside);
+        QFETCH(bool, ends);
+        WExam exam(ExamEntry(0, 50, 0), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        page->resize(600, 150);
+        page->show();
+        page->Show(&exam);
+        Click(page->StartButton());
+        QCOMPARE(page->RunningExam(), &exam);
+        BLoad *end = page->EndButton();
+        page->ensureWidgetVisible(end);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QPoint centre = end->rect().center();
+        QTest::mousePress(end, Qt::MouseButton(pressed), {}, centre);
+        QTest::mouseRelease(end, Qt::MouseButton(released), {}, inside ? centre : QPoint(-5, -5));
+        QCOMPARE(!page->RunningExam(), ends);
+        QCOMPARE(page->Result()->isVisible(), ends);
+    }
+
+    // Leaving the page withdraws a start check under way: its answer, if it
+    // still comes, starts nothing. A new start asks again.
+    void leavingWithdrawsTheStartCheck()
+    {
+        QJsonObject online = QJsonObject{{"type", "exm"}, {"_id", Hex(0xe8)}, {"name", "Online"},
+                                         {"exam", QJsonObject{{"time", 1}, {"online", 1}}},
+                                         {"items", QJsonArray{QJsonObject{{"_id", Hex(0xa1)}, {"desc", "?"}, {"opts", QJsonArray{"a"}}}}}};
+        WExam exam(ReadEntry(online), 1, nullptr, nullptr, nullptr, false);
+        QList<MExam::CheckDone> asked;
+        int withdrawn = 0;
+        MExam page(m_clock, [&](const QByteArray &, const QByteArray &, MExam::CheckDone done) {
+            asked.append(std::move(done));
+            return MExam::CheckCancel([&withdrawn] { ++withdrawn; });
+        });
+        QSignalSpy recorded(&page, &MExam::AttemptRecorded);
+        page.Show(&exam);
+        Click(page.StartButton());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(page.StartButton()->Busy());
+
+        page.Leave();
+        QCOMPARE(withdrawn, 1);
+        QVERIFY(!page.StartButton()->Busy());
+        asked.first()(0, 0);
+        QVERIFY(!page.RunningExam());
+        QVERIFY(page.QuestionsBox()->isHidden());
+        m_clock.Advance(61'000);
+        QCOMPARE(recorded.size(), 0);
+
+        page.Show(&exam);
+        Click(page.StartButton());
+        QCOMPARE(asked.size(), 2);
+        asked.last()(0, 0);
+        QCOMPARE(page.RunningExam(), &exam);
+        // A running exam is not withdrawn by leaving; only its end stops it.
+        page.Leave();
+        QCOMPARE(withdrawn, 1);
+        QCOMPARE(page.RunningExam(), &exam);
+    }
+
+    // An exam whose row goes (its course closed) stops running and ends
+    // nothing unseen.
+    void anExamWhoseRowGoesStopsRunning()
+    {
+        auto exam = std::make_unique<WExam>(ExamEntry(1, 0, 0), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        QSignalSpy recorded(page.get(), &MExam::AttemptRecorded);
+        page->Show(exam.get());
+        Click(page->StartButton());
+        QCOMPARE(page->RunningExam(), exam.get());
+        exam.reset();
+        QVERIFY(!page->RunningExam());
+        QVERIFY(!page->TimerLabel()->isVisible());
+        m_clock.Advance(61'000);
+        QCOMPARE(recorded.size(), 0);
+    }
+
+    // The record names the course the exam was shown in, also when another
+    // course has been opened since.
+    void recordCarriesTheExamsOwnCourse()
+    {
+        const QByteArray lid = QByteArray::fromHex("00000000000000000000aa01");
+        const QByteArray cid = QByteArray::fromHex("00000000000000000000bb01");
+        WExam exam(ExamEntry(0, 0, 0, 1), 1, nullptr, nullptr, nullptr, false);
+        auto page = NewPage();
+        QSignalSpy recorded(page.get(), &MExam::AttemptRecorded);
+        page->SetCourse(lid, cid, m_dir.path());
+        page->Show(&exam);
+        Click(page->StartButton());
+        page->SetCourse(QByteArray::fromHex("00000000000000000000aa02"), QByteArray::fromHex("00000000000000000000bb02"),
+                        m_dir.path());
+        Click(page->EndButton());
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().at(1).toByteArray(), lid);
+        QCOMPARE(recorded.first().at(2).toByteArray(), cid);
     }
 
     void failedAttemptWaitsAndTheWaitOutlivesThePage()

@@ -380,7 +380,7 @@ private slots:
         // From the exam's row Tab leads on into the page: Enter starts the exam.
         QVERIFY2(TabTo(*win, page->StartButton()), qPrintable(ChainText(*win)));
         Press(win.get(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->RunningExam() == exam, 20000);
         // The start button goes: the page's first control takes the keyboard.
         QTRY_VERIFY(page->isAncestorOf(win->focusWidget()));
         // The offscreen platform takes the activation from the window as
@@ -413,7 +413,7 @@ private slots:
 
         QVERIFY(TabTo(*win, page->EndButton()));
         Press(win.get(), Qt::Key_Return);
-        QTRY_VERIFY(!exam->Running());
+        QTRY_VERIFY(!page->RunningExam());
         QTRY_VERIFY_WITH_TIMEOUT(exam->Passed(), 20000);
     }
 

@@ -86,11 +86,11 @@ void WalkExam(Win &win, const std::function<void(const QString &)> &visit)
     QTRY_VERIFY(win.ExamPage()->isVisible());
     visit(QStringLiteral("exam, before the start"));
     QTest::mouseClick(win.ExamPage()->StartButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(win.ExamPage()->RunningExam() == exam, 20000);
     visit(QStringLiteral("exam, running"));
     win.ExamPage()->Questions().at(0)->Option(0)->click();
     QTest::mouseClick(win.ExamPage()->EndButton(), Qt::LeftButton);
-    QTRY_VERIFY(!exam->Running());
+    QTRY_VERIFY(!win.ExamPage()->RunningExam());
     QTRY_VERIFY(exam->Passed());
     visit(QStringLiteral("exam, ended"));
 

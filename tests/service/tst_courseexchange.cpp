@@ -499,7 +499,7 @@ private slots:
         CourseSession session(network);
         session.Open(lid, ServiceTestbed::FixtureCid()); // no row: only lid is kept for the check
         QList<QPair<int, int>> results;
-        session.CheckExam(exam, [&](int e, int w) { results.append({e, w}); });
+        session.CheckExam(lid, exam, [&](int e, int w) { results.append({e, w}); });
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 15000);
         QCOMPARE(results.first(), qMakePair(error, wait));
         const QJsonArray checks = m_bed.Requests("POST", "/");
@@ -515,11 +515,41 @@ private slots:
         CourseSession session(network);
         Outcome outcome(session);
         Open(session, outcome);
-        session.AddPassedExam(QByteArray::fromHex("5F00000000000000000000E1"));
+        session.AddPassedExam(ServiceTestbed::FixtureLid(), QByteArray::fromHex("5F00000000000000000000E1"));
         const QJsonObject stored = Object(m_bed.Stored("user").toByteArray());
         QCOMPARE(stored.value("exams").toArray(), (QJsonArray{"5f00000000000000000000e0", "5f00000000000000000000e1"}));
         QCOMPARE(stored.value("confs").toInt(-1), 0);
         QCOMPARE(session.User(), stored);
+        QVERIFY(outcome.failures.isEmpty());
+    }
+
+    // An exam of another group than the open course's: its own group's user
+    // document takes the pass; the open one stays as it was.
+    void passedExamOfAnotherGroupIsStoredThere()
+    {
+        m_bed.AddCourse(ServiceTestbed::Row());
+        const QByteArray otherLid = QByteArray::fromHex("00000000000000000000aa01");
+        QSqlQuery group;
+        group.prepare(QStringLiteral("INSERT INTO licenses (lid, user, info) VALUES (?, ?, '{}')"));
+        group.addBindValue(otherLid);
+        group.addBindValue(QByteArray(R"({"confs":1,"exams":["5f00000000000000000000e7"]})"));
+        QVERIFY(group.exec());
+        QNetworkAccessManager network;
+        ConfigureServiceNetwork(network);
+        CourseSession session(network);
+        Outcome outcome(session);
+        Open(session, outcome);
+        const QJsonObject openUser = session.User();
+        session.AddPassedExam(otherLid, QByteArray::fromHex("5F00000000000000000000E1"));
+        QSqlQuery user;
+        user.prepare(QStringLiteral("SELECT user FROM licenses WHERE lid = ?"));
+        user.addBindValue(otherLid);
+        QVERIFY(user.exec() && user.next());
+        const QJsonObject stored = Object(user.value(0).toByteArray());
+        QCOMPARE(stored.value("exams").toArray(), (QJsonArray{"5f00000000000000000000e7", "5f00000000000000000000e1"}));
+        QCOMPARE(stored.value("confs").toInt(-1), 1);
+        QCOMPARE(Object(m_bed.Stored("user").toByteArray()), openUser);
+        QCOMPARE(session.User(), openUser);
         QVERIFY(outcome.failures.isEmpty());
     }
 };

@@ -80,10 +80,10 @@ private:
         QVERIFY(exam);
         win.OpenItem(exam); // the lesson's log goes now
         QTest::mouseClick(win.ExamPage()->StartButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(win.ExamPage()->RunningExam() == exam, 20000);
         win.ExamPage()->Questions().at(0)->Option(0)->click();
         QTest::mouseClick(win.ExamPage()->EndButton(), Qt::LeftButton);
-        QVERIFY(!exam->Running());
+        QVERIFY(!win.ExamPage()->RunningExam());
     }
 
     // The records of LessonAndExam wait; then the service comes back. With

@@ -14,6 +14,7 @@
 #include "Languages.h"
 #include "MError.h"
 #include "MImage.h"
+#include "LImage.h"
 #include "MExam.h"
 #include "MLoad.h"
 #include "RetakeStore.h"
@@ -393,7 +394,140 @@ private:
 
     static void Click(BLoad *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    // Opens the fixture's course, as a click on its card does.
+    static bool OpenCourse(Win &win)
+    {
+        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
+        return WaitFor([&win] { return win.CourseName() == QLatin1String("Course one"); });
+    }
+
 private slots:
+
+    // "Start Exam", then another item before the service answers: the
+    // question is withdrawn, so its answer cannot start the exam unseen, and
+    // nothing keeps the learner on the exam.
+    void leavingWithdrawsTheStartCheck_data()
+    {
+        QTest::addColumn<bool>("toOtherExam");
+        QTest::newRow("to a lesson") << false;
+        QTest::newRow("to another exam") << true;
+    }
+    void leavingWithdrawsTheStartCheck()
+    {
+        QFETCH(bool, toOtherExam);
+        QVERIFY(QSqlQuery().exec(QStringLiteral("DELETE FROM metas")));
+        const auto restore = WriteExamCourse(0);
+        const ExamCourse ids;
+        m_bed.AddCourse(ServiceTestbed::Row());
+        ManualExamClock clock(1'700'000'000'000);
+        Win win(&clock);
+        QVERIFY(OpenCourse(win));
+        SCourse *screen = win.Sidebar()->CourseScreen();
+        auto *exam = qobject_cast<WExam *>(screen->FindItem(ids.waitingExam));
+        WContent *other = screen->FindItem(toOtherExam ? ids.gateExam : ids.lesson);
+        QVERIFY(exam && other);
+        MExam *page = win.ExamPage();
+
+        m_bed.SetFaults(R"({"faults": [{"kind": 50, "stall_ms": 600000}]})");
+        win.OpenItem(exam);
+        Click(page->StartButton());
+        QVERIFY(page->StartButton()->Busy());
+        // The question has reached the service, which holds the answer back.
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.Requests("POST", "/").size(), 2, 15000);
+        win.OpenItem(other);
+        QVERIFY(!win.ExamRunning());
+        QVERIFY(!page->StartButton()->Busy());
+        // The service answers "start now" to whoever still listens.
+        m_bed.SetFaults(R"({"faults": []})");
+        // An exam started unseen would end here, graded with no answers.
+        clock.Advance(61'000);
+        QVERIFY(!win.ExamRunning());
+        QVERIFY(page->QuestionsBox()->isHidden());
+
+        // Back on the exam: offered as before, and every other item still opens.
+        win.OpenItem(exam);
+        QCOMPARE(win.CurrentItem(), exam);
+        QVERIFY(page->StartButton()->isVisible());
+        QVERIFY(!page->StartButton()->Busy());
+        QVERIFY(page->QuestionsBox()->isHidden());
+        QVERIFY(!win.ExamRunning());
+        win.OpenItem(other);
+        QVERIFY(win.CurrentItem() == other || win.ErrorOverlay()->isVisible());
+        win.OpenItem(exam);
+        QCOMPARE(win.CurrentItem(), exam);
+
+        // A fresh start asks again and runs where the learner sees it.
+        Click(page->StartButton());
+        QTRY_VERIFY_WITH_TIMEOUT(page->RunningExam() == exam, 15000);
+        QVERIFY(page->isVisible() && page->QuestionsBox()->isVisible());
+        QCOMPARE(m_bed.Requests("POST", "/").size(), 3); // the course and two checks
+        QVERIFY(m_bed.Uploads().isEmpty());
+    }
+
+    // A question picture that arrives after the exam's page was built shows
+    // then, without the page being built again.
+    void lateQuestionPictureShows()
+    {
+        const auto restore = WriteExamCourse(0);
+        const QJsonObject question{{"_id", CourseFixture::kQuestions[0]}, {"desc", "?"}, {"img", "late.png"},
+                                   {"opts", QJsonArray{"yes", "no"}}};
+        const QJsonArray data{QJsonObject{{"type", "exm"}, {"_id", CourseFixture::kExam}, {"name", "Exam"}, {"stat", 1},
+                                          {"exam", QJsonObject{{"mark", 50}}}, {"items", QJsonArray{question}}}};
+        m_bed.fixture->Write(m_bed.fixture->CourseDir() + "/data.json", QJsonDocument(data).toJson());
+        m_bed.fixture->Write("img/late.png", Png());
+        m_bed.AddCourse(ServiceTestbed::Row());
+        m_bed.SetFaults(R"({"faults": [{"host": "service", "file": "late.png", "stall_ms": 600000}]})");
+        Win win;
+        QVERIFY(OpenCourse(win));
+        WContent *exam = win.Sidebar()->CourseScreen()->FindItem(QByteArray::fromHex(CourseFixture::kExam));
+        QVERIFY(exam);
+        win.OpenItem(exam);
+        auto *image = win.ExamPage()->findChild<LImage *>(QStringLiteral("image"));
+        QVERIFY(image);
+        QCOMPARE(image->PictureWidth(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bed.Requests("GET", "/img/late.png").isEmpty(), 15000);
+
+        m_bed.SetFaults(R"({"faults": []})");
+        QTRY_COMPARE_WITH_TIMEOUT(image->PictureWidth(), 8, 15000);
+        QCOMPARE(win.ExamPage()->findChild<LImage *>(QStringLiteral("image")), image);
+    }
+
+    // A record and a pass belong to the exam's own course, whatever course
+    // the window has open when they are made.
+    void examRecordKeepsItsOwnCourse()
+    {
+        const auto restore = WriteExamCourse(0);
+        const ExamCourse ids;
+        m_bed.AddCourse(ServiceTestbed::Row());
+        const QByteArray otherLid = QByteArray::fromHex("00000000000000000000aa01");
+        const QByteArray otherCid = QByteArray::fromHex("00000000000000000000bb01");
+        QSqlQuery group;
+        group.prepare(QStringLiteral("INSERT INTO licenses (lid, user, info) VALUES (?, ?, '{}')"));
+        group.addBindValue(otherLid);
+        group.addBindValue(QByteArray(R"({"confs":0,"exams":[]})"));
+        QVERIFY(group.exec());
+        // The record stays queued, as sent.
+        m_bed.SetFaults(R"({"faults": [{"kind": 111, "stall_ms": 600000}]})");
+        ManualExamClock clock(1'700'000'000'000);
+        Win win(&clock);
+        QVERIFY(OpenCourse(win));
+        auto *exam = qobject_cast<WExam *>(win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam));
+        QVERIFY(exam);
+        exam->SetPassed(true);
+        const QByteArray payload = ids.waitingExam + QByteArray(1, '\0');
+        emit win.ExamPage()->AttemptRecorded(exam, otherLid, otherCid, payload);
+
+        QSqlQuery queued(QStringLiteral("SELECT body FROM uploads"));
+        QVERIFY(queued.next());
+        QCOMPARE(queued.value(0).toByteArray(), QByteArray("\x6f\x01") + otherLid + otherCid + payload);
+        QSqlQuery user;
+        user.prepare(QStringLiteral("SELECT user FROM licenses WHERE lid = ?"));
+        user.addBindValue(otherLid);
+        QVERIFY(user.exec() && user.next());
+        QVERIFY(user.value(0).toString().contains(QString(CourseFixture::kExam)));
+        QVERIFY(!m_bed.Stored("user").toString().contains(QString(CourseFixture::kExam)));
+        m_bed.SetFaults(R"({"faults": []})");
+    }
 
     void passedExamOpensTheLessonBehindIt()
     {
@@ -402,8 +536,7 @@ private slots:
         m_bed.AddCourse(ServiceTestbed::Row());
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         SCourse *screen = win.Sidebar()->CourseScreen();
         WContent *lesson = screen->FindItem(ids.lesson);
         auto *exam = qobject_cast<WExam *>(screen->FindItem(ids.gateExam));
@@ -418,7 +551,7 @@ private slots:
         QVERIFY(page->isVisible());
         QCOMPARE(page->CurrentExam(), exam);
         Click(page->StartButton());
-        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->RunningExam() == exam, 15000);
         QCOMPARE(m_bed.Requests("POST", "/").size(), 2); // the course, then the check
         page->Questions().at(0)->Option(0)->click();
         page->Questions().at(1)->Option(1)->click();
@@ -432,9 +565,9 @@ private slots:
 
         // The time runs out at the tick that shows 00:00:00.
         clock.Advance(60'000);
-        QVERIFY(exam->Running());
+        QVERIFY(page->RunningExam() == exam);
         clock.Advance(1000);
-        QVERIFY(!exam->Running());
+        QVERIFY(!page->RunningExam());
         QVERIFY(page->TimeOver()->isVisible());
         QVERIFY(exam->Passed());
 
@@ -474,7 +607,7 @@ private slots:
         win.OpenItem(exam);
         MExam *page = win.ExamPage();
         Click(page->StartButton());
-        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(win.ExamRunning(), 15000);
 
         win.ShowLibrary();
         QTRY_VERIFY(ExamActiveShown(win));
@@ -484,10 +617,10 @@ private slots:
         side->Courses()->SettingsButton()->click();
         QVERIFY(!side->SettingsScreen()->isVisible());
         QVERIFY(page->isVisible());
-        QVERIFY(exam->Running());
+        QVERIFY(win.ExamRunning());
 
         clock.Advance(61'000); // the time runs out
-        QVERIFY(!exam->Running());
+        QVERIFY(!win.ExamRunning());
         QTRY_COMPARE_WITH_TIMEOUT(m_bed.Uploads().size(), 1, 15000);
         win.ShowLibrary();
         QVERIFY(!win.CourseOpen());
@@ -525,21 +658,20 @@ private slots:
         m_bed.SetFaults(R"({"faults": [{"host": "service", "file": "player", "stall_ms": 600000}]})");
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         auto *exam = qobject_cast<WExam *>(win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam));
         QVERIFY(exam);
         win.OpenItem(exam);
         MExam *page = win.ExamPage();
         Click(page->StartButton());
-        QTRY_VERIFY_WITH_TIMEOUT(exam->Running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->RunningExam() == exam, 15000);
 
         m_bed.SetFaults(R"({"faults": []})");
         QTRY_COMPARE_WITH_TIMEOUT(win.HeldUpdateNotice(), kUpdateAvailable, 15000);
         QVERIFY(page->isVisible() && page->EndButton()->isVisible());
         QVERIFY(!win.ErrorOverlay()->isVisible());
         Click(page->EndButton());
-        QVERIFY(!exam->Running());
+        QVERIFY(!page->RunningExam());
         QVERIFY(page->Result()->isVisible());
 
         win.CloseCourse(0, 0, QString());
@@ -578,8 +710,7 @@ private slots:
         m_bed.AddCourse(ServiceTestbed::Row());
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         WContent *exam = win.Sidebar()->CourseScreen()->FindItem(ids.waitingExam);
         QVERIFY(exam);
         win.OpenItem(exam);

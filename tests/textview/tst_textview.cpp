@@ -203,6 +203,8 @@ private slots:
         const QByteArray tallGif("GIF89a\x01\x00\x01\x40\x80\x00\x00\x00\x00\x00\xff\xff\xff"
                                  ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
         QTest::newRow("GIF screen beyond the limit") << tallGif << QSize();
+        // 35 bytes whose screen claims 16000 x 16000: each side fits, the area (1 GiB) does not.
+        QTest::newRow("GIF screen of 16000 x 16000") << QByteArray(tallGif).replace(6, 4, "\x80\x3e\x80\x3e", 4) << QSize();
         QTest::newRow("GIF screen within the limit") << QByteArray(tallGif).replace(9, 1, "\x3f", 1) << QSize(1, 16129);
         // A small screen whose one frame sits far beyond it: Qt's reader
         // grows its area to hold the frame.
@@ -240,6 +242,40 @@ private slots:
         view.resize(600, 400);
         view.Show("title", "<p><img src='" + folder + "/p.png'></p>", folder);
         QCOMPARE(PictureWidths(view), QList<int>{size.isValid() ? qMin(558, size.width()) : 0});
+    }
+
+    // Every view reads a course picture by its name in the course's "data"
+    // folder: a plain file name of a file inside that folder, nothing else.
+    void picturesReadOnlyByPlainNameInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("plain name") << "in.png" << true;
+        QTest::newRow("link to a picture inside") << "inner-link.png" << true;
+        QTest::newRow("absolute") << Picture("a") << false;
+        QTest::newRow("parent folder") << "../out.png" << false;
+        QTest::newRow("climbing through a folder") << "a/../../out.png" << false;
+        QTest::newRow("sub-folder") << "a/in.png" << false;
+        QTest::newRow("backslash") << "a\\in.png" << false;
+        QTest::newRow("link leading out") << "outer-link.png" << false;
+        QTest::newRow("the folder itself") << "." << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void picturesReadOnlyByPlainNameInsideTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, read);
+        const QString course = m_dir.filePath("named");
+        const QString folder = course + "/data";
+        QVERIFY(QDir().mkpath(folder + "/a"));
+        for (const QString &path : {folder + "/in.png", folder + "/a/in.png", folder + "/a\\in.png", course + "/out.png"})
+            QVERIFY(QFile::exists(path) || QFile::copy(Picture("a"), path));
+        QFile::link(folder + "/in.png", folder + "/inner-link.png");
+        QFile::link(course + "/out.png", folder + "/outer-link.png");
+        const QImage picture = ReadCoursePictureFile(folder, name);
+        QCOMPARE(!picture.isNull(), read);
+        // No folder, or a relative one, reads nothing either.
+        QVERIFY(ReadCoursePictureFile(QString(), "in.png").isNull());
     }
 
     void linksOpenOnlyWebAndMail()
