@@ -5,18 +5,33 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 }
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 constexpr qint64 kMiB = 1024 * 1024;
+// The most FFmpeg may take in one piece. A media file is course data: its
+// tables may claim counts that ask for gigabytes (a 13 KB MP4 asked the
+// demuxer for 1.3 GB). An 8K picture in 16-bit RGBA takes 265 MB; the index
+// of a lesson of many hours a few tens of MB.
+constexpr size_t kMaxFfmpegAllocation = 320 * kMiB;
+
+void LimitFfmpegAllocations()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_max_alloc(kMaxFfmpegAllocation); });
+}
 }
 
 MediaInput::MediaInput(Hooks hooks)
     : m_hooks(std::move(hooks))
     , m_fetch(m_file, [this] { ReportDownloaded(); })
 {
+    // Every demuxer and decoder of a media item reads through an input.
+    LimitFfmpegAllocations();
 }
 
 MediaInput::~MediaInput()

@@ -39,7 +39,9 @@ failed=()
 for target in "${targets[@]}"; do
   if [ "$target" = fuzz_media ]; then
     time=$seconds
-    corpora=("$media_corpus")
+    # New inputs go to the corpus made here; the committed ones are the
+    # findings of earlier runs, played first as regressions.
+    corpora=("$media_corpus" "tests/fuzz/corpus/fuzz_media")
     malloc_limit=1024
   else
     time=$each
