@@ -599,8 +599,7 @@ private slots:
         ManualExamClock clock(1'700'000'000'000);
         Win win(&clock);
         WSide *side = win.Sidebar();
-        win.Course(ServiceTestbed::FixtureLid(), ServiceTestbed::FixtureCid());
-        QTRY_COMPARE_WITH_TIMEOUT(win.CourseName(), QStringLiteral("Course one"), 15000);
+        QVERIFY(OpenCourse(win));
         QCOMPARE(side->State(), WSide::CourseState::Open);
         auto *exam = qobject_cast<WExam *>(side->CourseScreen()->FindItem(ExamCourse().gateExam));
         QVERIFY(exam);
